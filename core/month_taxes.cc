@@ -1,43 +1,11 @@
 #include "core/month_taxes.h"
 
 #include "core/dictionary.h"
-#include "core/dictionary_setup.h"
 #include "core/program_variables.h"
+#include "core/stored_records.h"
 #include "core/tables/nbasa.h"
-#include "storage/file_operations.h"
 
 namespace zelvo {
-namespace {
-
-// The records of a dictionary table as it is stored, in physical order.
-class StoredRecords final : public RecordSource {
- public:
-  explicit StoredRecords(const TableDeclaration& table) : table_(table) {}
-  const TableDeclaration& Table() const override { return table_; }
-
-  bool ForEach(const std::function<void(const RecordBuffer&)>& visit) const override {
-    TableManager* manager = ManagerOf(table_.label);
-    if (manager == nullptr || manager->OpenTable() != LevelOk) return false;
-    const bool read = manager->EnsureUsable(3) == LevelOk && ReadAll(manager->file(), visit);
-    (void)manager->CloseTable();
-    return read;
-  }
-
- private:
-  static bool ReadAll(File& file, const std::function<void(const RecordBuffer&)>& visit) {
-    if (Failed(PerformFileOperation(file, FileOperation::SETfile))) return false;
-    for (;;) {
-      const ErrorCode code = PerformFileOperation(file, FileOperation::NEXT);
-      if (code == ErrorCode::RecordNotAvailable) return true;
-      if (Failed(code)) return false;
-      visit(file.Record());
-    }
-  }
-
-  const TableDeclaration& table_;
-};
-
-}  // namespace
 
 PayResult LoadMonthWorkingDays(const PayGlobals& globals) {
   return LoadWorkingDays(globals, StoredRecords(kDniTable), VAR.dat.Get(globals.variables));
@@ -54,8 +22,22 @@ PayResult ComputeMonthContributions(const PayGlobals& globals) {
       }))
     result.unreadable.emplace_back("NBASA");
   if (PAY.F.Set(globals.pay, fund) != StoreResult::Ok) result.overflows.emplace_back("F");
-  if (PAY.F28.Set(globals.pay, PAY.F.Get(globals.pay) * Decimal::Parse("0.20")) != StoreResult::Ok)
-    result.overflows.emplace_back("F28");
+  result.Merge(ComputeContributions(globals));
+  return result;
+}
+
+PayResult ComputeContributions(const PayGlobals& globals, RecordBuffer* taxes) {
+  PayResult result;
+  const Decimal fund = PAY.F.Get(globals.pay);
+  if (PAY.F28.Set(globals.pay, PensionContribution(fund)) != StoreResult::Ok) result.overflows.emplace_back("F28");
+  if (taxes == nullptr) return result;
+  const struct {
+    DecimalField value;
+    const char* rate;
+  } kRates[] = {{TAX.N54, "0.032"}, {TAX.N18, "0.012"}, {TAX.N34, "0.02"}, {TAX.N02, "0.008"}};
+  for (const auto& r : kRates)
+    if (r.value.Set(*taxes, fund * Decimal::Parse(r.rate)) != StoreResult::Ok)
+      result.overflows.emplace_back(std::string(r.value.Name()));
   return result;
 }
 

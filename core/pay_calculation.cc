@@ -180,7 +180,6 @@ Decimal IncomeTax(const Decimal& base) {
 // Steps 9 to 13 of the month: the income tax, the pension contribution, alimony,
 // the total withheld and the amount to pay or the debt.
 void ComputeTaxInto(Calculation& c, RecordBuffer& form, RecordBuffer& record) {
-  static const Decimal kPensionRate = Decimal::Parse("0.20");
   const Assign nba(record, kNbasaTable.prefix, c.result);
   const Assign frm(form, "", c.result);
 
@@ -213,7 +212,7 @@ void ComputeTaxInto(Calculation& c, RecordBuffer& form, RecordBuffer& record) {
   }
   nba(NBA.N12, tax);
 
-  c.pay(PAY.F28, fond * kPensionRate);
+  c.pay(PAY.F28, PensionContribution(fond));
 
   Decimal alimony;
   switch (PAY.ALIMG.Get(c.g.pay)) {
@@ -224,18 +223,10 @@ void ComputeTaxInto(Calculation& c, RecordBuffer& form, RecordBuffer& record) {
   }
   nba(NBA.ALIMENT, alimony);
 
-  frm(FORM.VYCHETYL, NBA.AVANS.Get(record) + NBA.ALIMENT.Get(record) + NBA.PODOTCHET.Get(record) +
-                         NBA.SSUDA.Get(record) + NBA.PROCHIE.Get(record) +
-                         NBA.VYCHMATERIAL.Get(record) + NBA.VYCHTOVAR.Get(record) +
-                         NBA.N12.Get(record) + NBA.DOLGRETURN.Get(record));
-  const Decimal withheld = FORM.VYCHETYL.Get(form);
-  if (summ > withheld) {
-    frm(FORM.KVYDACHEL, summ - withheld);
-    frm(FORM.DOLGL, Decimal());
-  } else {
-    frm(FORM.DOLGL, withheld - summ);
-    frm(FORM.KVYDACHEL, Decimal());
-  }
+  frm(FORM.VYCHETYL, Withheld(record));
+  const Settlement settlement = Settle(summ, FORM.VYCHETYL.Get(form));
+  frm(FORM.KVYDACHEL, settlement.toPay);
+  frm(FORM.DOLGL, settlement.debt);
 }
 
 }  // namespace
@@ -296,6 +287,17 @@ YearToDateTotals YearToDate(const PayGlobals& globals, const RecordSource& nbasa
     if (NBA.DATA.Get(r) < selected) add(totals.earlier, r);
   });
   return totals;
+}
+
+Decimal IncomeToDate(const PayGlobals& globals, const RecordSource& nbasa, bool& read) {
+  const Decimal employee = VAR.numG.Get(globals.variables);
+  const DayNumber selected = VAR.datN.Get(globals.variables);
+  Decimal income;
+  read = nbasa.ForEach([&](const RecordBuffer& r) {
+    if (NBA.NUM.Get(r) == employee && NBA.DATA.Get(r) <= selected)
+      income += NBA.FOND.Get(r) + NBA.BOLNICA.Get(r) + NBA.COMP.Get(r);
+  });
+  return income;
 }
 
 PayResult CopyYearToDate(const PayGlobals& globals, const YearToDateTotals& totals,
@@ -471,6 +473,24 @@ void ClosePayForm(const PayGlobals& globals) {
   // Zero fits every decimal and byte: these stores cannot be refused.
   (void)PAY.F.Set(globals.pay, Decimal());
   (void)PAY.DNR.Set(globals.pay, 0);
+}
+
+// --- What a pay record leaves to pay ------------------------------------------------
+
+Decimal Withheld(const RecordBuffer& record) {
+  return NBA.AVANS.Get(record) + NBA.ALIMENT.Get(record) + NBA.PODOTCHET.Get(record) + NBA.SSUDA.Get(record) +
+         NBA.PROCHIE.Get(record) + NBA.VYCHMATERIAL.Get(record) + NBA.VYCHTOVAR.Get(record) +
+         NBA.N12.Get(record) + NBA.DOLGRETURN.Get(record);
+}
+
+Settlement Settle(const Decimal& accrued, const Decimal& withheld) {
+  if (accrued > withheld) return {accrued - withheld, Decimal()};
+  return {Decimal(), withheld - accrued};
+}
+
+Decimal PensionContribution(const Decimal& fund) {
+  static const Decimal kPensionRate = Decimal::Parse("0.20");
+  return fund * kPensionRate;
 }
 
 // --- The pay line form -----------------------------------------------------------------

@@ -102,6 +102,12 @@ struct YearToDateTotals {
 // Over every record of `nbasa` (all years the table holds, as it holds them).
 YearToDateTotals YearToDate(const PayGlobals& globals, const RecordSource& nbasa);
 
+// The employee's income counted since the start of the year up to the month
+// of datN: FOND + BOLNICA + COMP summed over the employee's pay records
+// (NBA:NUM = numG) whose NBA:DATA is not later than datN. False in `read`
+// when the table could not be read to its end.
+Decimal IncomeToDate(const PayGlobals& globals, const RecordSource& nbasa, bool& read);
+
 enum class PayRecordOpening : std::uint8_t {
   Insert,  // F, POMOSCHG, BOLNG, COMPG := the sums over all records
   Change,  // ... := the sums over the earlier records
@@ -157,6 +163,23 @@ PayResult StoreEmployeeCopy(const PayGlobals& globals, RecordBuffer& record);
 
 // Pay form closes: F := 0, DNR := 0.
 void ClosePayForm(const PayGlobals& globals);
+
+// --- What a pay record leaves to pay ------------------------------------------------
+
+// The total withheld from a pay record: AVANS + ALIMENT + PODOTCHET + SSUDA +
+// PROCHIE + VYCHMATERIAL + VYCHTOVAR + N12 + DOLGRETURN (exact).
+Decimal Withheld(const RecordBuffer& record);
+
+// What the accrued total leaves after the total withheld: the amount to pay
+// when the accrued is greater, else the debt (both 0 when they are equal).
+struct Settlement {
+  Decimal toPay;
+  Decimal debt;
+};
+Settlement Settle(const Decimal& accrued, const Decimal& withheld);
+
+// The pension contribution on a payroll-fund amount: fund × 0.20.
+Decimal PensionContribution(const Decimal& fund);
 
 // --- The pay line form ------------------------------------------------------------
 

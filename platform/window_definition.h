@@ -106,6 +106,7 @@ struct ControlDefinition {
   bool hidden = false;
   bool readOnly = false;  // Entry, Spin: shows its value, takes no typing
   bool skip = false;      // not reached by Tab
+  bool beside = false;    // Group: stands to the right of the group before it, not below
 };
 
 class WindowDefinition {

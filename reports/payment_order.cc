@@ -9,7 +9,7 @@
 #include "core/tables/nbasa.h"
 #include "reports/amount_in_words.h"
 #include "reports/report_procedure.h"
-#include "reports/selection_form.h"
+#include "framework/window/selection_form.h"
 #include "runtime/cp1251.h"
 #include "storage/declare_fields.h"
 

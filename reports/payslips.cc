@@ -2,12 +2,13 @@
 
 #include "core/dictionary_setup.h"
 #include "core/startup/program_objects.h"
+#include "core/pay_calculation.h"
 #include "core/pay_values.h"
 #include "core/program_variables.h"
 #include "core/tables/basa.h"
 #include "core/tables/nbasa.h"
 #include "reports/report_procedure.h"
-#include "reports/selection_form.h"
+#include "framework/window/selection_form.h"
 #include "runtime/cp1251.h"
 #include "storage/declare_fields.h"
 
@@ -234,16 +235,10 @@ Level PayslipReport::PrintRecord() {
   (void)SLIP.SUMOKLL.Set(v, NBA.OKLAD.Get(pay) * share * NBA.DNI.Get(pay) / Decimal(PAY.DNR.Get(PayValues())));
   const Decimal premium = NBA.PREMIJPR.Get(pay);
   (void)SLIP.PRPRL.Set(v, premium * 100 / SLIP.SUMTARL.Get(v) + premium * 100 / SLIP.SUMOKLL.Get(v));
-  const Decimal withheld = NBA.AVANS.Get(pay) + NBA.ALIMENT.Get(pay) + NBA.PODOTCHET.Get(pay) + NBA.SSUDA.Get(pay) +
-                           NBA.PROCHIE.Get(pay) + NBA.VYCHMATERIAL.Get(pay) + NBA.VYCHTOVAR.Get(pay) +
-                           NBA.DOLGRETURN.Get(pay) + NBA.N12.Get(pay);
-  (void)SLIP.VYCHETYL.Set(v, withheld);
-  const Decimal accrued = NBA.SUMM.Get(pay), total = SLIP.VYCHETYL.Get(v);
-  if (accrued > total) {
-    (void)SLIP.KVYDACHEL.Set(v, accrued - total);
-  } else {
-    (void)SLIP.DOLGL.Set(v, total - accrued);
-  }
+  (void)SLIP.VYCHETYL.Set(v, Withheld(pay));
+  const Settlement settlement = Settle(NBA.SUMM.Get(pay), SLIP.VYCHETYL.Get(v));
+  (void)SLIP.KVYDACHEL.Set(v, settlement.toPay);
+  (void)SLIP.DOLGL.Set(v, settlement.debt);
   composer.PrintBand(slip_);
   return LevelOk;
 }

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "core/report_procedures.h"
 #include "reports/payment_order.h"
 #include "reports/payslips.h"
 
@@ -10,12 +11,12 @@ namespace zelvo {
 const std::vector<ReportEntry>& ReportCatalogue() {
   static const std::vector<ReportEntry> entries{
       {"RaschPr", "payslips of every employee paid in the month of dat", "A4 portrait", "", {}, nullptr,
-       [] { return MakePayslipReport(PayslipSelection::Month); }},
+       [] { return MakePayslipReport(PayslipSelection::Month); }, RaschPr},
       {"RaschSelPr", "payslips of the employees num1..num4 in the month of dat", "A4 portrait", "NumRasSel",
        {"num1", "num2", "num3", "num4"}, NumRasSel,
-       [] { return MakePayslipReport(PayslipSelection::Chosen); }},
+       [] { return MakePayslipReport(PayslipSelection::Chosen); }, RaschSelPr},
       {"pfPr", "bank payment order of the month's pension contribution F28", "A4 portrait", "NumSel", {"NPP"},
-       NumSel, MakePaymentOrderReport},
+       NumSel, MakePaymentOrderReport, pfPr},
   };
   return entries;
 }
@@ -26,6 +27,10 @@ const ReportEntry* FindReport(std::string_view name) {
         strncasecmp(entry.name, name.data(), name.size()) == 0)
       return &entry;
   return nullptr;
+}
+
+void RegisterReportProcedures() {
+  for (const ReportEntry& entry : ReportCatalogue()) RegisterReportProcedure(entry.name, entry.procedure);
 }
 
 }  // namespace zelvo

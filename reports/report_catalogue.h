@@ -23,10 +23,17 @@ struct ReportEntry {
   std::vector<const char*> dialogEntries;
   void (*askDialog)();
   std::unique_ptr<ReportRunner> (*make)();
+  // The whole procedure as a window starts it: its dialog, then the report
+  // with its preview.
+  void (*procedure)();
 };
 
 const std::vector<ReportEntry>& ReportCatalogue();
 // The entry of that name (case-insensitive), nullptr for none.
 const ReportEntry* FindReport(std::string_view name);
+
+// Registers every report procedure of the catalogue with the windows that
+// start them (core/report_procedures.h); called once at start-up.
+void RegisterReportProcedures();
 
 }  // namespace zelvo

@@ -1,8 +1,6 @@
 #include "reports/report_procedure.h"
 
 #include "core/dictionary_setup.h"
-#include "core/program_variables.h"
-#include "storage/filter/filter_bindings.h"
 
 namespace zelvo {
 
@@ -28,12 +26,7 @@ Level ReportProcedure::WindowOpened() {
   if (relations == nullptr) return LevelNotify;
   // The filter sees the program's variables by name, as the windows that
   // start the report left them.
-  FilterBindings& bindings = CurrentBindings();
-  bindings.Push();
-  bound_ = true;
-  for (const FieldDeclaration& variable : BoundVariableDeclarations())
-    if (const auto found = FindBoundVariable(variable.name))
-      bindings.Bind(found->name, *found->declaration, found->address);
+  variables_ = std::make_unique<ProgramVariableScope>();
   view_ = std::make_unique<View>(ViewDeclaration{.label = table_.label,
                                                  .primary = {&relations->Me().file(), table_.prefix},
                                                  .projection = {},
@@ -52,8 +45,7 @@ Level ReportProcedure::WindowOpened() {
 Level ReportProcedure::KillWindow() {
   const Level level = ReportRunner::KillWindow();
   view_.reset();
-  if (bound_) (void)CurrentBindings().Pop();
-  bound_ = false;
+  variables_.reset();
   return level;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "core/program_variable_scope.h"
 #include "core/table_declaration.h"
 #include "framework/report/report_runner.h"
 #include "platform/report_composer.h"
@@ -60,7 +61,7 @@ class ReportProcedure : public ReportRunner {
   IniStore& settings_;
   Process process_{*this};
   std::unique_ptr<View> view_;
-  bool bound_ = false;
+  std::unique_ptr<ProgramVariableScope> variables_;  // while the report runs
 };
 
 }  // namespace zelvo

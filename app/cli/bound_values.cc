@@ -1,10 +1,9 @@
 #include "app/cli/bound_values.h"
 
-#include "core/program_variables.h"
-
 #include <charconv>
 #include <cstdio>
 
+#include "core/program_variable_scope.h"
 #include "runtime/cp1251.h"
 #include "runtime/date_time.h"
 #include "runtime/decimal.h"
@@ -169,10 +168,7 @@ std::optional<std::string> BoundValues::Add(std::string_view binding) {
   }
 }
 
-void BoundValues::BindProgramVariables(FilterBindings& bindings) {
-  for (const FieldDeclaration& variable : BoundVariableDeclarations())
-    if (const auto bound = FindBoundVariable(variable.name)) bindings.Bind(bound->name, *bound->declaration, bound->address);
-}
+void BoundValues::BindProgramVariables(FilterBindings& bindings) { zelvo::BindProgramVariables(bindings); }
 
 void BoundValues::Bind(FilterBindings& bindings) const {
   for (const Value& v : values_) bindings.Bind(v.name, v.declaration, v.bytes.data());

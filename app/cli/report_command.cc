@@ -138,9 +138,7 @@ class ReportRun {
     PayResult result;
     if (!Given("DNR")) result.Merge(LoadMonthWorkingDays(globals));
     if (!Given("F28") && !Given("F")) result.Merge(ComputeMonthContributions(globals));
-    if (!Given("F28") && Given("F"))
-      if (PAY.F28.Set(globals.pay, PAY.F.Get(globals.pay) * Decimal::Parse("0.20")) != StoreResult::Ok)
-        result.overflows.emplace_back("F28");
+    if (!Given("F28") && Given("F")) result.Merge(ComputeContributions(globals));
     for (const std::string& table : result.unreadable) return Fail("cannot read " + table);
     for (const std::string& target : result.overflows) return Fail(target + ": the computed value does not fit");
     return 0;

@@ -19,6 +19,7 @@
 #include "app/desktop/script_command.h"
 #include "core/startup/program_main.h"
 #include "platform/qt/qt_session.h"
+#include "reports/report_catalogue.h"
 #include "runtime/locale.h"
 #include "runtime/windows_profile.h"
 #include "storage/built_in/built_in_drivers.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   }
 
   zelvo::RegisterBuiltInDrivers();
+  zelvo::RegisterReportProcedures();
 
   if (calc.Chosen()) return calc.Run();
   if (table.Chosen()) return table.Run();

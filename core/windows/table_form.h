@@ -49,13 +49,15 @@ class TableForm : public WindowProcedure {
   // Ctrl+' on `control` recalls `field` as this form saved it last.
   void AddDitto(ControlId control, FieldHandle field);
 
+  // Opened to view, OK only closes the form.
+  Level OnAccepted(const Event& event) override;
+
   // The buttons' texts (UTF-8).
   std::string_view okText = "Ввод";
   std::string_view cancelText = "Отмена";
 
  private:
   WindowDefinition DefineWindow() final;
-  Level OnAccepted(const Event& event) override;
   void FirstValue(ControlId control);
 
   const TableDeclaration& table_;

@@ -18,13 +18,15 @@ namespace zelvo {
 namespace {
 
 // The rows of one container as they are laid: a form layout while prompts,
-// entries and check boxes follow each other, a button row while buttons do.
+// entries and check boxes follow each other, a button row while buttons do,
+// a row of groups while each group asks to stand beside the one before.
 class Runs {
  public:
   explicit Runs(QVBoxLayout& column) : column_(column) {}
 
   QFormLayout& Form() {
     buttons_ = nullptr;
+    groups_ = nullptr;
     if (!form_) {
       form_ = new QFormLayout;
       form_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -36,6 +38,7 @@ class Runs {
   }
   QHBoxLayout& Buttons() {
     form_ = nullptr;
+    groups_ = nullptr;
     if (!buttons_) {
       buttons_ = new QHBoxLayout;
       buttons_->addStretch(1);
@@ -46,13 +49,25 @@ class Runs {
   QVBoxLayout& Column() {
     form_ = nullptr;
     buttons_ = nullptr;
+    groups_ = nullptr;
     return column_;
+  }
+  // The row a group joins: a new one unless it stands beside the group before.
+  QHBoxLayout& Groups(bool beside) {
+    form_ = nullptr;
+    buttons_ = nullptr;
+    if (!beside || !groups_) {
+      groups_ = new QHBoxLayout;
+      column_.addLayout(groups_);
+    }
+    return *groups_;
   }
 
  private:
   QVBoxLayout& column_;
   QFormLayout* form_ = nullptr;
   QHBoxLayout* buttons_ = nullptr;
+  QHBoxLayout* groups_ = nullptr;
 };
 
 // A container takes the height its window gains when a list inside does.
@@ -165,7 +180,7 @@ QVBoxLayout* FormBuilder::LayOut(ControlId parent, bool& grows) {
         bool listInside = false;
         group.Box()->setLayout(LayOut(control.id, listInside));
         Grow(*group.Widget(), listInside);
-        runs.Column().addWidget(group.Widget());
+        runs.Groups(control.beside).addWidget(group.Widget(), 0, Qt::AlignTop);
         grows = grows || listInside;
         break;
       }

@@ -15,6 +15,11 @@ A case is a folder:
     expected/         optional: after the last session, expected/TABLE.jsonl
                       equals `zelvo table dump TABLE`; any other file equals
                       the data directory's file of that name, byte for byte
+    calc-input.json   optional: the input of `zelvo calc` for a month the sessions
+                      entered through the windows; after the last session the
+                      stored NBASA record of that employee and month must equal
+                      the record `zelvo calc` computes from it, and the stored
+                      NZELVO lines of the month its lines, in the order stored
     files.txt         optional: the data directory's file names after the
                       last session, one a line, in name order
     outcome.txt       optional: the last session's exit status on the first
@@ -27,6 +32,7 @@ machine changes what the program does. Exit status 0 when everything held,
 1 otherwise, with what differed on standard error.
 """
 import glob
+import json
 import os
 import re
 import subprocess
@@ -116,12 +122,40 @@ def compare(zelvo, case, directory, env):
         if found != expected:
             failures.append(f"{file_name}: expected\n{expected.decode(errors='replace')}"
                             f"found\n{found.decode(errors='replace')}")
+    failures += compare_with_calc(zelvo, case, directory, env)
     listing = os.path.join(case, "files.txt")
     if os.path.exists(listing):
         expected = open(listing, encoding="utf-8").read().split()
         found = sorted(os.listdir(directory))
         if found != expected:
             failures.append(f"files: expected {expected}, found {found}")
+    return failures
+
+
+def dump(zelvo, directory, env, table):
+    done = run([zelvo, "--dir", directory, "table", "dump", table], env)
+    return [json.loads(line) for line in done.stdout.splitlines()] if done.returncode == 0 else None
+
+
+def compare_with_calc(zelvo, case, directory, env):
+    calc_input = os.path.join(case, "calc-input.json")
+    if not os.path.exists(calc_input):
+        return []
+    done = run([zelvo, "calc", "--input", calc_input], env)
+    if done.returncode != 0:
+        return [f"zelvo calc ended with {done.returncode}: {done.stderr.strip()}"]
+    computed = json.loads(done.stdout)
+    record, records, lines = computed["record"], dump(zelvo, directory, env, "NBASA"), dump(zelvo, directory, env, "NZELVO")
+    if records is None or lines is None:
+        return ["the month's tables cannot be dumped"]
+    month = lambda r: r["NUM"] == record["NUM"] and r["DATA"] == record["DATA"]
+    stored = [r for r in records if month(r)]
+    failures = []
+    if stored != [record]:
+        failures.append(f"NBASA: zelvo calc computes\n{record}\nthe windows stored\n{stored}")
+    stored_lines = [line for line in lines if month(line)]
+    if stored_lines != computed["lines"]:
+        failures.append(f"NZELVO: zelvo calc computes\n{computed['lines']}\nthe windows stored\n{stored_lines}")
     return failures
 
 

@@ -1,5 +1,7 @@
 #include "core/windows/frame/menu_commands.h"
 
+#include "core/windows/month_pay/nbasa.h"
+#include "core/windows/month_pay/zelvo.h"
 #include "core/windows/reference/dni_r.h"
 #include "core/windows/reference/konst.h"
 #include "core/windows/reference/obekt.h"
@@ -19,8 +21,8 @@ constexpr MenuCommand kCommands[] = {
 
     {"&Текущие данные", "&Ввод из списка", "Bolnica", nullptr},
     {"&Текущие данные", "&Сдельная работа", "Sdelka", nullptr},
-    {"&Текущие данные", "&Расчет зарплаты", "Nbasa", nullptr},
-    {"&Текущие данные", "&Налоги на фонд оплаты труда", "Zelvo", nullptr},
+    {"&Текущие данные", "&Расчет зарплаты", "Nbasa", &Nbasa},
+    {"&Текущие данные", "&Налоги на фонд оплаты труда", "Zelvo", &Zelvo},
 
     {"&Отчетные документы", "&Печать налоговой карточки", "NalogKartaSel", nullptr},
     {"&Отчетные документы", "&Индивидуальные сведения", "Individ", nullptr},

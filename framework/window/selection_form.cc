@@ -1,4 +1,4 @@
-#include "reports/selection_form.h"
+#include "framework/window/selection_form.h"
 
 #include "runtime/cp1251.h"
 
@@ -16,14 +16,19 @@ void SelectionForm::Entry(std::string prompt, FieldBinding value, std::string pi
 
 WindowDefinition SelectionForm::DefineWindow() {
   WindowDefinition w(Name(), caption_);
-  w.BeginSheet("Sheet1");
-  w.BeginTab("Tab1");
+  for (RelationSet* relations : uses_) UseTable(*relations);
+  if (onTab) {
+    w.BeginSheet("Sheet1");
+    w.BeginTab("Tab1");
+  }
   for (const Control& c : controls_) {
     const ControlId id = c.isEntry ? w.Entry(c.text, c.value, c.picture) : w.Prompt(c.text);
     if (c.isEntry && firstField == 0) firstField = id;
   }
-  w.End();
-  w.End();
+  if (onTab) {
+    w.End();
+    w.End();
+  }
   ok_ = w.Button("OK");
   AddCloseButton(w.Button(Cp1251Literal("Ввод"), ButtonRole::Cancel), kCancelled);
   return w;
@@ -32,7 +37,7 @@ WindowDefinition SelectionForm::DefineWindow() {
 Level SelectionForm::OnAccepted(const Event& event) {
   if (event.control == ok_) {
     window().Update();
-    if (okKind_ == OkCloses) SetResponse(kCompleted);
+    if (okKind_ == OkCloses || request == RecordAction::View) SetResponse(kCompleted);
     return LevelOk;
   }
   return WindowProcedure::OnAccepted(event);

@@ -1,12 +1,13 @@
-// SelectionForm: the small form a report asks its values in before it runs
-// ("Update the mnz File": the payslips' employee numbers, the payment
-// order's number). Its entries are bound to the variables the report reads;
-// "OK" takes what was typed, and "Ввод" is the form's cancel button. Either
-// way the report goes on with the values as they stand.
+// SelectionForm: the small form in which the user gives a procedure its
+// values before it goes on: the working date (DatSel), the payslips' employee
+// numbers, the payment order's number ("Update the mnz File"). Its entries
+// are bound to the program's variables; "OK" takes what was typed, and "Ввод"
+// is the form's cancel button. Either way the caller goes on with the values
+// as they stand (an entry stores its text when it is left).
 //
 // Two kinds of OK: OkCloses takes the typing and closes the form;
 // OkStays takes the typing and leaves the form open (as the date picker's OK
-// does), so the user closes it with "Ввод".
+// does), so the user closes it with "Ввод"; opened to view, its OK closes it.
 #pragma once
 
 #include <string>
@@ -24,6 +25,11 @@ class SelectionForm final : public WindowProcedure {
   // The form's controls, in order (CP1251 texts).
   void Prompt(std::string text);
   void Entry(std::string prompt, FieldBinding value, std::string picture);
+  // A table the form opens while it is shown (it writes nothing).
+  void Uses(RelationSet& relations) { uses_.push_back(&relations); }
+
+  // The controls sit on the one tab of a sheet, as the report dialogs have them.
+  bool onTab = true;
 
  protected:
   WindowDefinition DefineWindow() override;
@@ -39,6 +45,7 @@ class SelectionForm final : public WindowProcedure {
   std::string caption_;
   OkKind okKind_;
   std::vector<Control> controls_;
+  std::vector<RelationSet*> uses_;
   ControlId ok_ = 0;
 };
 

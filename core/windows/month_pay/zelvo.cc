@@ -1,0 +1,159 @@
+#include "core/windows/month_pay/zelvo.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/dictionary_setup.h"
+#include "core/month_taxes.h"
+#include "core/program_variable_scope.h"
+#include "core/report_procedures.h"
+#include "core/startup/program_objects.h"
+#include "core/tables/nbasa.h"
+#include "core/windows/frame/main_frame.h"
+#include "core/windows/month_pay/dat_sel.h"
+#include "core/windows/watched_list.h"
+#include "framework/window/window_procedure.h"
+#include "platform/window_runtime.h"
+#include "runtime/cp1251.h"
+
+namespace zelvo {
+namespace {
+
+constexpr const char* kMonthFilter = "(year(NBA:data)=year(dat) and month(NBA:data)=month(dat))";
+
+struct Column {
+  const char* header;
+  const char* picture;
+  FieldHandle field;
+};
+const Column kColumns[] = {
+    {"№", "@n_4b", NBA.NUM},           {"Фамилия", "@s20", NBA.FAM},
+    {"Участок", "@s20", NBA.UCHASTOK}, {"Сумма начис.", "@n_10.2b", NBA.SUMM},
+    {"В фонд ЗП", "@n_10.2b", NBA.FOND}, {"Налог", "@n_9.2b", NBA.N12},
+    {"Дата", "@d6.", NBA.DATA},
+};
+
+struct ReportButton {
+  const char* text;
+  const char* procedure;
+};
+struct ReportGroup {
+  const char* caption;
+  std::vector<ReportButton> buttons;
+};
+const ReportGroup kReports[] = {
+    {"Ведомости",
+     {{"Отчетная ведомость", "MVedPr"}, {"Продолжение", "MVed2Pr"},
+      {"Промежуточная ведомость", "PrVedPr"}, {"Продолжение", "PrVed2Pr"}}},
+    {"Расчетные листки и итоги",
+     {{"Расчетные листки", "RaschPr"}, {"Расчетные листки по выбору", "RaschSelPr"},
+      {"Итоги за месяц по участкам", "ItogoPr"}, {"Итоги за месяц", "ItogoObPr"}}},
+    {"Выплаты",
+     {{"Платежная ведомость", "PlatVed"}, {"Пенсионн.фонд", "pfPr"},
+      {"Ведомость алиментов", "AlimentPr"}, {"Ведомость долгов", "DolgPr"}}},
+};
+
+class ZelvoWindow final : public WindowProcedure {
+ public:
+  ZelvoWindow() : WindowProcedure("Zelvo", ProgramErrors(), ProgramSettings()) {}
+
+ protected:
+  WindowDefinition DefineWindow() override {
+    nbasa_ = RelationsOf("NBASA");
+    view_ = std::make_unique<View>(ViewDeclaration{.label = "Zelvo",
+                                                   .primary = {&nbasa_->Me().file(), "NBA"},
+                                                   .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    WindowDefinition w("Zelvo", Cp1251Literal("Налоги на фонд оплаты труда"));
+    std::vector<ColumnDefinition> columns;
+    for (const Column& c : kColumns) columns.push_back({.header = Cp1251Literal(c.header), .picture = c.picture});
+    list_ = w.List("list", std::move(columns), 10);
+    select_ = w.Button(Cp1251Literal("&Выбрать"));
+
+    w.BeginGroup(Cp1251Literal("Налоги"));
+    Amount(w, "Фонд зарплаты", FieldBinding("F", PayValues(), PAY.F));
+    Amount(w, "Пенсионный фонд 20%", FieldBinding("F28", PayValues(), PAY.F28));
+    w.End();
+    w[w.BeginGroup(Cp1251Literal("Страховые взносы"))].beside = true;
+    Amount(w, "Соц.страх 3,2%", FieldBinding("N54", taxes_, TAX.N54));
+    Amount(w, "Соц.страх 1,2%", FieldBinding("N18", taxes_, TAX.N18));
+    Amount(w, "Мед.страх.терр. 2,0%", FieldBinding("N34", taxes_, TAX.N34));
+    Amount(w, "Мед.страх.фед. 0,8%", FieldBinding("N02", taxes_, TAX.N02));
+    w.End();
+
+    reports_.clear();
+    for (const ReportGroup& group : kReports) {
+      w.BeginGroup(Cp1251Literal(group.caption));
+      for (const ReportButton& b : group.buttons) {
+        const ControlId button = w.Button(Cp1251Literal(b.text));
+        w[button].name = b.procedure;
+        const ReportProcedureFunction run = FindReportProcedure(b.procedure);
+        w[button].disabled = run == nullptr;
+        reports_.emplace_back(button, run);
+      }
+      w.End();
+    }
+    w.BeginGroup(Cp1251Literal("Распечатка документов по одному"));
+    for (const char* text : {"Соц.страх", "Соц.страх", "Мед.страх терр.", "Мед.страх фед."})
+      w[w.Button(Cp1251Literal(text))].disabled = true;
+    w.End();
+    AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
+    UseTable(*nbasa_);
+    return w;
+  }
+
+  Level WindowOpened() override {
+    PendingRequest = RecordAction::Select;
+    DatSel();
+    LastResponse = kCancelled;
+    (void)LoadMonthWorkingDays(PayGlobals::Program());
+
+    browse_.InitBrowse(list_, *view_, *this, *nbasa_);
+    (void)browse_.AddSortOrder(nullptr, 0);
+    browse_.SetStandardFilter(kMonthFilter);
+    int column = 0;
+    for (const Column& c : kColumns)
+      browse_.AddField(++column, nbasa_->Me().Buffer(), c.field, "NBA:" + std::string(c.field.Name()));
+    browse_.selectControl = select_;
+    browse_.hideSelect = true;
+    browse_.refilled = [this] { (void)ComputeMonthContributions(PayGlobals::Program()); };
+    browse_.eventTaken = [this] {
+      (void)ComputeContributions(PayGlobals::Program(), &taxes_);
+      window().Display();
+    };
+    return LevelOk;
+  }
+
+  Level OnAccepted(const Event& event) override {
+    for (const auto& [button, run] : reports_) {
+      if (button != event.control || run == nullptr) continue;
+      UpdateComponents();
+      window().Update();
+      (void)TheWindowRuntime().StartProcedure(run, kMenuProcedureStack);
+      return LevelOk;
+    }
+    return WindowProcedure::OnAccepted(event);
+  }
+
+ private:
+  static void Amount(WindowDefinition& w, const char* prompt, FieldBinding value) {
+    const ControlId entry = w.Entry(Cp1251Literal(prompt), std::move(value), "@n_12.2");
+    w[entry].readOnly = true;
+    w[entry].skip = true;
+  }
+
+  ProgramVariableScope variables_;
+  RelationSet* nbasa_ = nullptr;
+  std::unique_ptr<View> view_;
+  WatchedList browse_;
+  RecordBuffer taxes_{kMonthTaxValuesFields};
+  ControlId list_ = 0, select_ = 0;
+  std::vector<std::pair<ControlId, ReportProcedureFunction>> reports_;
+};
+
+}  // namespace
+
+void Zelvo() { (void)ZelvoWindow().RunWindow(); }
+
+}  // namespace zelvo
