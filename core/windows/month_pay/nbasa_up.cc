@@ -47,10 +47,11 @@ std::string Named(const PayResult& result) {
 
 class NbasaUpForm final : public TableForm {
  public:
-  NbasaUpForm() : TableForm("NbasaUp", kNbasaTable, "Расчет зарплаты") { cancelAction = 0; }
+  NbasaUpForm() : TableForm("NbasaUp", kNbasaTable, "Расчет зарплаты") {}
 
  protected:
   void DefineFields(WindowDefinition& w) override {
+    cancelAction = 0;  // closing never asks
     nzelvo_ = RelationsOf("NZELVO");
     UseTable(*RelationsOf("BASA"));
     UseTable(*RelationsOf("KONST"));
@@ -107,6 +108,7 @@ class NbasaUpForm final : public TableForm {
     ShowHiringDate();
 
     browse_.InitBrowse(lines_, *lineView_, *this, *nzelvo_);
+    browse_.activeInvisible = true;  // the month is summed from its lines whichever tab is shown
     (void)browse_.AddSortOrder(nullptr, 1);
     const LinkedFieldPairs::Side employee{&ProgramVariables(), &VAR.numG.Declaration()};
     browse_.SetRangeLimit(LimitType::SingleValue, {&employee, 1});

@@ -50,10 +50,11 @@ const LineEntry kDeductions[] = {
 
 class NzelvoUpForm final : public TableForm {
  public:
-  NzelvoUpForm() : TableForm("NzelvoUp", kNzelvoTable, "Расчет по объекту") { cancelAction = 0; }
+  NzelvoUpForm() : TableForm("NzelvoUp", kNzelvoTable, "Расчет по объекту") {}
 
  protected:
   void DefineFields(WindowDefinition& w) override {
+    cancelAction = 0;  // closing never asks
     RecordBuffer& pay = PayValues();
     object_ = w.Entry(Cp1251Literal("Объект:"), FieldBinding("MESTOG", pay, PAY.MESTOG), "@s20");
     firstField = object_;
