@@ -126,7 +126,12 @@ QWidget* ListControl::Widget() const { return box_; }
 QWidget* ListControl::FocusTarget() const { return view_; }
 QTableView* ListControl::Table() const { return view_; }
 
-int ListControl::VisibleRows() const { return std::max(view_->viewport()->height(), 0) / view_->RowHeight(); }
+// A list not shown yet (on a tab not chosen) has no size of its own: it holds
+// the rows its definition asks for, as the headless back end's lists do.
+int ListControl::VisibleRows() const {
+  if (!view_->isVisible()) return Definition().rows;
+  return std::max(view_->viewport()->height(), 0) / view_->RowHeight();
+}
 
 void ListControl::Apply(const ControlState& state) {
   ControlWidget::Apply(state);

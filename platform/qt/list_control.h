@@ -12,7 +12,8 @@
 // Column widths follow the pictures (or the widths the definition gives) in
 // average character widths; the list is as tall as the rows its definition
 // asks for until the user resizes its window, and VisibleRows says how many
-// whole rows fit at its present size.
+// whole rows fit at its present size (the definition's rows while it is not
+// shown).
 #pragma once
 
 #include "platform/qt/control_widget.h"

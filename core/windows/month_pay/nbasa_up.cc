@@ -79,7 +79,8 @@ class NbasaUpForm final : public TableForm {
     layout.Shown("Дата приема:", FieldBinding("DATANL", shown_, SHOWN.DATANL), "@d6.");
     layout.Shown("Дата увольнения:", FieldBinding("DATK", pay, PAY.DATK), "@d6.");
     w.End();
-    w[w.BeginGroup(Cp1251Literal("В этом месяце"))].beside = true;
+    const ControlId thisMonth = w.BeginGroup(Cp1251Literal("В этом месяце"));
+    w[thisMonth].beside = true;
     (void)w.Entry(Cp1251Literal("К.Т.У.:"), FieldBinding("KTUG", pay, PAY.KTUG), "@n4.2");
     (void)w.Entry(Cp1251Literal("Чернобыль:"), FieldBinding("HG", pay, PAY.HG), "@n1");
     (void)w.Entry(Cp1251Literal("Афганистан:"), FieldBinding("AG", pay, PAY.AG), "@n1");

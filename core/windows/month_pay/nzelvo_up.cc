@@ -131,7 +131,8 @@ class NzelvoUpForm final : public TableForm {
 
   template <std::size_t N>
   void Group(WindowDefinition& w, const char* caption, const LineEntry (&entries)[N], bool beside) {
-    w[w.BeginGroup(Cp1251Literal(caption))].beside = beside;
+    const ControlId box = w.BeginGroup(Cp1251Literal(caption));
+    w[box].beside = beside;
     for (const LineEntry& e : entries) AddDitto(Entry(w, e.prompt, e.field, e.picture), e.field);
     w.End();
   }

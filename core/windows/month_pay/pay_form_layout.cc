@@ -112,7 +112,8 @@ ControlId PayFormLayout::Shown(std::string_view prompt, FieldBinding value, std:
 ControlId PayFormLayout::Amounts(RecordBuffer& pay) {
   ControlId correction = 0;
   for (const Group& group : kGroups) {
-    w_[w_.BeginGroup(Cp1251Literal(group.caption))].beside = group.beside;
+    const ControlId box = w_.BeginGroup(Cp1251Literal(group.caption));
+    w_[box].beside = group.beside;
     for (const ShownValue& v : group.values) {
       RecordBuffer& source = v.source == Source::Record ? record_ : v.source == Source::Form ? form_ : pay;
       const std::string name = (v.source == Source::Record ? "NBA:" : "") + std::string(v.field.Name());

@@ -75,7 +75,8 @@ class ZelvoWindow final : public WindowProcedure {
     Amount(w, "Фонд зарплаты", FieldBinding("F", PayValues(), PAY.F));
     Amount(w, "Пенсионный фонд 20%", FieldBinding("F28", PayValues(), PAY.F28));
     w.End();
-    w[w.BeginGroup(Cp1251Literal("Страховые взносы"))].beside = true;
+    const ControlId insurance = w.BeginGroup(Cp1251Literal("Страховые взносы"));
+    w[insurance].beside = true;
     Amount(w, "Соц.страх 3,2%", FieldBinding("N54", taxes_, TAX.N54));
     Amount(w, "Соц.страх 1,2%", FieldBinding("N18", taxes_, TAX.N18));
     Amount(w, "Мед.страх.терр. 2,0%", FieldBinding("N34", taxes_, TAX.N34));
@@ -95,8 +96,10 @@ class ZelvoWindow final : public WindowProcedure {
       w.End();
     }
     w.BeginGroup(Cp1251Literal("Распечатка документов по одному"));
-    for (const char* text : {"Соц.страх", "Соц.страх", "Мед.страх терр.", "Мед.страх фед."})
-      w[w.Button(Cp1251Literal(text))].disabled = true;
+    for (const char* text : {"Соц.страх", "Соц.страх", "Мед.страх терр.", "Мед.страх фед."}) {
+      const ControlId nothing = w.Button(Cp1251Literal(text));
+      w[nothing].disabled = true;
+    }
     w.End();
     AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
     UseTable(*nbasa_);
