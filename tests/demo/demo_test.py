@@ -4,7 +4,7 @@
     demo_test.py ZELVO DEMO_FOLDER enterprise|refusals
 
 enterprise  builds the demo into a temporary folder, then: every .VXR file
-            passes `zelvo check`; each table holds as many records as the
+            passes `zelvo check`; the pension-fund tables go to its drive C:; each table holds as many records as the
             sources say; every stored pay record and its lines are what
             `zelvo calc` computes for that month when the pay form changes it
             (so a builder that stored stale or hand-made numbers fails); the
@@ -71,8 +71,12 @@ def enterprise(work):
         sys.exit(f"demo/build failed (exit status {made.returncode}): {made.stderr}")
 
     tables = ["BASA", "BOLNICA", "DNI", "KONST", "NBASA", "NZELVO", "OBEKT", "OSNOVA", "SDELKA", "UCHASTOK"]
-    check("the data directory", sorted(os.listdir(data)), [t + ".VXR" for t in tables])
-    for name in sorted(os.listdir(data)):
+    check("the data directory", sorted(os.listdir(data)), sorted([t + ".VXR" for t in tables] + ["c", "zelvo5.INI"]))
+    # The pension-fund exchange finds its folder through the drive setting.
+    zelvo(data, "table", "load", "PENSTA", "-", stdin='{"NOM": 1}\n')
+    check("PENSTA made on drive C:", os.path.isfile(os.path.join(data, "c", "INP_2004", "BASE2004", "PENSTA.DBF")),
+          True)
+    for name in sorted(n for n in os.listdir(data) if n.endswith(".VXR")):
         verdict = subprocess.run([ZELVO, "check", os.path.join(data, name)], capture_output=True, text=True)
         check(f"zelvo check {name}", (verdict.returncode, verdict.stdout.count("inconsisten")), (0, 0))
 
