@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The demo enterprise as demo/build makes it with the real zelvo.
 
-    demo_test.py ZELVO DEMO_FOLDER enterprise|refusals
+    demo_test.py ZELVO DEMO_FOLDER enterprise|refusals|forms
 
 enterprise  builds the demo into a temporary folder, then: every .VXR file
             passes `zelvo check`; the pension-fund tables go to its drive C:; each table holds as many records as the
@@ -11,12 +11,17 @@ enterprise  builds the demo into a temporary folder, then: every .VXR file
             payslips of March print, one per March pay record.
 refusals    zelvo missing, DIR not empty, a zelvo command failing half way:
             exit status 1, one message, and no DIR or temporary folder left.
+forms       what the builder does as the program's forms do, which it cannot
+            ask zelvo for: the composed address, the job's distribution.
 
 Exit status 0 when everything holds, 1 with the differences otherwise.
 """
 import calendar
 import csv
 import datetime
+import decimal
+import importlib.machinery
+import importlib.util
 import json
 import os
 import subprocess
@@ -173,8 +178,34 @@ def refusals(work):
     check("a failed zelvo: the folder", os.listdir(target), [])
 
 
+def forms(_):
+    loader = importlib.machinery.SourceFileLoader("demo_build", BUILD)
+    builder = importlib.util.module_from_spec(importlib.util.spec_from_loader("demo_build", loader))
+    loader.exec_module(builder)
+
+    tula = {"INDEKC": "300000", "OBLAST": "Тульская  ", "TIPOBL": "обл", "GOROD": "Тула", "TIPGOR": "г",
+            "ADRES": "Ленина", "TIPUL": "ул", "DOM": "12", "KV": "5"}
+    check("address with empty parts", builder.composed_address(tula), ",300000,Тульская обл, ,Тула г, ,Ленина ул,12,,5")
+    check("no address", builder.composed_address({}), ",, , , , , ,,,")
+    long = {name: "Ж" * 50 for name in ("OBLAST", "REGION", "GOROD", "PUNKT", "ADRES")}
+    check("a long address is cut", len(builder.composed_address(long)), 199)
+    check("surname with initials", builder.surname_with_initials({"FAM": "Иванов ", "NOM": "Пётр", "PER": "Ильич"}),
+          "Иванов П.И.")
+
+    def shares(amount, *rows):
+        return [str(s) for s in builder.shares(decimal.Decimal(amount),
+                                               [tuple(decimal.Decimal(v) for v in row) for row in rows])]
+    check("shares by weight", shares("1000.00", ("10.00", "1.00", "100"), ("12.00", "1.20", "50"), ("8.00", "0.90", "80")),
+          ["435.54", "313.59", "250.87"])
+    check("equal weights, nothing added to the last", shares("1000.00", *[("10.00", "1.00", "8")] * 3),
+          ["333.33", "333.33", "333.33"])
+    check("a share of half a cent goes up", shares("1.00", ("1.00", "1.00", "1"), ("7.00", "1.00", "1")),
+          ["0.13", "0.88"])
+    check("no hours", shares("500.00", ("10.00", "1.00", "0"), ("12.00", "1.00", "0")), ["0.00", "0.00"])
+
+
 with tempfile.TemporaryDirectory() as work:
-    {"enterprise": enterprise, "refusals": refusals}[CASE](work)
+    {"enterprise": enterprise, "refusals": refusals, "forms": forms}[CASE](work)
 for failure in failures[:40]:
     print(failure)
 print(f"demo {CASE}: {'ok' if not failures else f'{len(failures)} differences'}")
