@@ -1,0 +1,75 @@
+// BulkTransaction: a bulk action of a window — filling or clearing a sheet, a
+// transfer into or out of the pay, the transfer to the pension fund — that
+// reads and writes its tables directly with the file operations, written as
+// one transaction over every table it joins, so that a failure in the middle
+// (a full disk, a record held by another station) leaves every joined table
+// as it was before the action, and the user is told so.
+//
+//     BulkTransaction bulk("Перенос в зарплату");
+//     if (!bulk.Join(*managers::NZELVO) || !bulk.Join(*managers::BOLNICA)) return bulk.Finish();
+//     for (...) if (!bulk.Check(PerformFileOperation(file, FileOperation::ADD), *managers::NZELVO)) break;
+//     bulk.Finish();   // COMMIT; after a failure ROLLBACK and one message box
+//
+// A table whose driver has no transactions (the dBase IV tables of the
+// pension fund's program) is written as the action goes: a failure then
+// leaves in it what was written before, and the message says so by name.
+// The action stops at its first failure; Check answers false from then on.
+//
+// Actions and messages (CP1251 in the box; the action's name is UTF-8):
+//     "Не выполнено: <action>. <table>: <error text>." then either
+//     "Записи не изменены." or "В таблице <table> осталось записанное до ошибки."
+//
+// Used only by the run token's holder, within one procedure; a transaction
+// left open when the object dies is rolled back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/data/table_manager.h"
+#include "storage/error_code.h"
+
+namespace zelvo {
+
+class BulkTransaction {
+ public:
+  explicit BulkTransaction(std::string_view action);
+  ~BulkTransaction();
+  BulkTransaction(const BulkTransaction&) = delete;
+  BulkTransaction& operator=(const BulkTransaction&) = delete;
+
+  // Makes the table usable and joins its file to the transaction (its
+  // driver's LOGOUT, waiting 2 seconds for another station's). False when it
+  // cannot be used or joined: the failure is kept for Finish.
+  bool Join(TableManager& table);
+  // The answer of a file operation of the action on `table`: true when it
+  // succeeded. The first failure is kept; after it, every Check is false.
+  bool Check(ErrorCode code, TableManager& table);
+  // A failure found by the action itself (a value that does not fit).
+  void Fail(TableManager& table, std::string_view why);
+
+  bool Failed() const { return failed_; }
+
+  // Without a failure every joined file is committed; otherwise (or when the
+  // commit fails) rolled back, and a message box says what failed and what
+  // the tables hold. True when the action's changes are in the files.
+  bool Finish();
+
+ private:
+  struct Joined {
+    TableManager* table;
+    bool atomic;  // in a transaction; else written as the action goes
+  };
+  void End(FileOperation op);
+  void Tell();
+
+  std::string action_;
+  std::vector<Joined> joined_;
+  bool failed_ = false;
+  bool finished_ = false;
+  TableManager* failedTable_ = nullptr;
+  std::string why_;
+};
+
+}  // namespace zelvo
