@@ -106,6 +106,10 @@ struct ControlDefinition {
   bool hidden = false;
   bool readOnly = false;  // Entry, Spin: shows its value, takes no typing
   bool skip = false;      // not reached by Tab
+  // Entry, Spin, Check, Button: laid in the row of the entry, spin box or
+  // radio group before it (a type word beside its name, a "..." button
+  // beside the field it fills), not in a row of its own.
+  bool beside = false;
 };
 
 class WindowDefinition {
