@@ -32,7 +32,7 @@ constexpr BrowseColumn kColumns[] = {
 
 // Key 2: BAS:FAM_KEY, surname, name, patronymic.
 constexpr TableBrowseDescription kSotrudnik{.procedure = "Sotrudnik", .caption = "Сотрудники",
-                                            .table = &kBasaTable, .key = 2, .columns = kColumns, .rows = 8, .picks = true,
+                                            .table = &kBasaTable, .key = 2, .columns = kColumns, .rows = 5, .picks = true,
                                             .form = SotrudnikUp,
                                             .locatorPrompt = "Введите искомую фамилию :"};
 

@@ -106,6 +106,9 @@ class SotrudnikUpForm final : public TableForm {
     Data(w, "Дата рожд.:", BAS.DATA, "@d6.");
     Choices(w, "Пол:", BAS.POL, kSexes);
     w.End();
+    w.End();
+
+    w.BeginTab(Cp1251Literal("&Работа"));
     w.BeginGroup(Cp1251Literal("Работа"));
     Data(w, "Должность:", BAS.POST, "@s20");
     uchastok_ = Data(w, "Участок:", BAS.UCHASTOK, "@s20");
