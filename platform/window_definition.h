@@ -106,7 +106,11 @@ struct ControlDefinition {
   bool hidden = false;
   bool readOnly = false;  // Entry, Spin: shows its value, takes no typing
   bool skip = false;      // not reached by Tab
-  bool beside = false;    // Group: stands to the right of the group before it, not below
+  // Stands beside the control before it, not in a row of its own: an entry,
+  // spin box, check box or button in the row of the entry, spin box or radio
+  // group before it (a type word beside its name, a "..." button beside the
+  // field it fills); a group to the right of the group before it.
+  bool beside = false;
 };
 
 class WindowDefinition {

@@ -24,15 +24,26 @@ WindowDefinition TableBrowse::DefineWindow() {
   view_ = std::make_unique<View>(std::move(records));
 
   WindowDefinition w(std::string(description_.procedure), Cp1251Literal(description_.caption));
+  if (!description_.locatorPrompt.empty()) {
+    // As wide as the key's first field, which the text narrows on.
+    std::size_t width = 20;
+    for (const FieldDeclaration& field : table.fields)
+      if (field.name == table.keys[description_.key - 1].components[0].field) width = field.size;
+    locator_ = w.Entry(Cp1251Literal(description_.locatorPrompt), FieldBinding(), "@s" + std::to_string(width));
+  }
   std::vector<ColumnDefinition> columns;
   for (const BrowseColumn& column : description_.columns)
-    columns.push_back(
-        {.header = Cp1251Literal(column.header), .picture = std::string(column.picture), .width = column.width});
+    columns.push_back({.header = Cp1251Literal(column.header),
+                       .picture = std::string(column.picture),
+                       .width = column.width,
+                       .stacked = column.stacked});
   list_ = w.List("list", std::move(columns), description_.rows);
   if (description_.picks) select_ = w.Button(Cp1251Literal("&Выбрать"));
   insert_ = w.Button(Cp1251Literal("&Добавить"));
   change_ = w.Button(Cp1251Literal("&Изменить"));
   delete_ = w.Button(Cp1251Literal("&Удалить"));
+  if (description_.form == nullptr)
+    for (const ControlId button : {insert_, change_, delete_}) w[button].disabled = true;
   AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
   UseTable(*relations_);
   return w;
@@ -41,7 +52,8 @@ WindowDefinition TableBrowse::DefineWindow() {
 Level TableBrowse::WindowOpened() {
   browse_.InitBrowse(list_, *view_, *this, *relations_);
   (void)browse_.AddSortOrder(nullptr, description_.key);
-  if (description_.key != 0) browse_.AddLocator(std::make_unique<JumpLocator>());
+  if (locator_ != 0) browse_.AddLocator(std::make_unique<NarrowingLocator>(locator_, false));
+  else if (description_.key != 0) browse_.AddLocator(std::make_unique<JumpLocator>());
   RecordBuffer& record = relations_->Me().Buffer();
   int column = 0;
   for (const BrowseColumn& c : description_.columns)
@@ -49,12 +61,21 @@ Level TableBrowse::WindowOpened() {
                      std::string(description_.table->prefix) + ":" + std::string(c.field.Name()));
   browse_.selectControl = select_;
   browse_.hideSelect = true;
-  browse_.insertControl = insert_;
-  browse_.changeControl = change_;
-  browse_.deleteControl = delete_;
-  if (description_.form != nullptr)
+  if (description_.form != nullptr) {
+    browse_.insertControl = insert_;
+    browse_.changeControl = change_;
+    browse_.deleteControl = delete_;
     browse_.askProcedure = AddUpdateForm([this] { description_.form(); });
+  }
   return LevelOk;
+}
+
+Level TableBrowse::OnAccepted(const Event& event) {
+  if (event.control == select_ && select_ != 0 && description_.beforeChoice != nullptr) {
+    browse_.UpdateBuffers();
+    description_.beforeChoice();
+  }
+  return WindowProcedure::OnAccepted(event);
 }
 
 }  // namespace zelvo

@@ -13,7 +13,14 @@
 // "&Выбрать" as its default button (Enter and a double click choose too);
 // choosing answers LastResponse 1 with the chosen record in the table's
 // buffer, closing answers 2 with the buffer as the caller had it. Opened
-// otherwise the select button is hidden.
+// otherwise the select button is hidden. A picker that must act on the
+// record before the choice completes names that act (`beforeChoice`): it
+// runs with the highlighted record, read again, in the table's buffer.
+//
+// With a `locatorPrompt` the list narrows as its locator's text grows (the
+// records whose first key field begins with it), the text shown in an entry
+// beside that prompt above the list. A browse without a form shows its
+// "&Добавить", "&Изменить" and "&Удалить" disabled: it has nothing to run.
 //
 // The update form is a procedure that takes its request from PendingRequest
 // and leaves its response in LastResponse (framework/window/window_procedure.h).
@@ -41,6 +48,7 @@ struct BrowseColumn {
   std::string_view picture;
   FieldHandle field;        // a field of the browse's table
   int width = 0;            // characters shown; 0 for the picture's width
+  bool stacked = false;     // under the column before it, in the same cell
 };
 
 struct TableBrowseDescription {
@@ -52,6 +60,8 @@ struct TableBrowseDescription {
   int rows = 12;               // rows the list shows at the window's first size
   bool picks = false;          // a picker: has the select button
   ProcedureFunction form = nullptr;
+  std::string_view locatorPrompt = {};  // UTF-8; empty: a letter typed jumps
+  ProcedureFunction beforeChoice = nullptr;
 };
 
 class TableBrowse final : public WindowProcedure {
@@ -62,13 +72,14 @@ class TableBrowse final : public WindowProcedure {
  protected:
   WindowDefinition DefineWindow() override;
   Level WindowOpened() override;
+  Level OnAccepted(const Event& event) override;
 
  private:
   const TableBrowseDescription& description_;
   RelationSet* relations_ = nullptr;
   std::unique_ptr<View> view_;
   BrowseList browse_;
-  ControlId list_ = 0, select_ = 0, insert_ = 0, change_ = 0, delete_ = 0;
+  ControlId locator_ = 0, list_ = 0, select_ = 0, insert_ = 0, change_ = 0, delete_ = 0;
 };
 
 }  // namespace zelvo

@@ -84,7 +84,7 @@ QWidget* RadioControl::FocusTarget() const {
 }
 
 void RadioControl::SetOptions(std::vector<OptionControl*> options) {
-  constexpr std::size_t kInARow = 3;
+  constexpr std::size_t kInARow = 4;  // short choices side by side; more stand one under another
   options_ = std::move(options);
   QBoxLayout* layout = options_.size() <= kInARow ? static_cast<QBoxLayout*>(new QHBoxLayout(box_))
                                                   : static_cast<QBoxLayout*>(new QVBoxLayout(box_));

@@ -120,6 +120,20 @@ ControlWidget& FormBuilder::Add(std::unique_ptr<ControlWidget> control) {
 
 ControlWidget& FormBuilder::Add(const ControlDefinition& definition) { return Add(Make(definition, report_)); }
 
+void FormBuilder::AddRow(QFormLayout& form, QWidget* label, QWidget& field,
+                         const std::vector<const ControlDefinition*>& children, std::size_t& i) {
+  // A group beside stands beside a group, never in a row of fields.
+  auto joins = [&](std::size_t n) {
+    return n < children.size() && children[n]->beside && children[n]->kind != ControlKind::Group;
+  };
+  if (!joins(i + 1)) return form.addRow(label, &field);
+  auto* row = new QHBoxLayout;
+  row->addWidget(&field);
+  while (joins(i + 1)) row->addWidget(Add(*children[++i]).Widget());
+  row->addStretch(1);
+  form.addRow(label, row);
+}
+
 std::vector<const ControlDefinition*> FormBuilder::Children(ControlId parent) const {
   std::vector<const ControlDefinition*> children;
   for (const ControlDefinition& control : definitions_)
@@ -142,8 +156,8 @@ QVBoxLayout* FormBuilder::LayOut(ControlId parent, bool& grows) {
         if (names && (next->kind == ControlKind::Entry || next->kind == ControlKind::Spin)) {
           ControlWidget& field = Add(*next);
           prompt.SetBuddy(field.FocusTarget());
-          runs.Form().addRow(prompt.Widget(), field.Widget());
           ++i;
+          AddRow(runs.Form(), prompt.Widget(), *field.Widget(), children, i);
         } else if (names) {
           runs.Column().addWidget(prompt.Widget());  // above its list or radio group
         } else {
@@ -172,7 +186,7 @@ QVBoxLayout* FormBuilder::LayOut(ControlId parent, bool& grows) {
           options.push_back(&static_cast<OptionControl&>(Add(std::make_unique<OptionControl>(*option, report_, number))));
         }
         radio.SetOptions(std::move(options));
-        runs.Form().addRow(radio.Caption(), radio.Widget());
+        AddRow(runs.Form(), radio.Caption(), *radio.Widget(), children, i);
         break;
       }
       case ControlKind::Group: {

@@ -19,6 +19,7 @@
 
 #include "platform/qt/control_widget.h"
 
+class QFormLayout;
 class QVBoxLayout;
 
 namespace zelvo {
@@ -42,6 +43,10 @@ class FormBuilder {
   QVBoxLayout* LayOut(ControlId parent, bool& grows);
   ControlWidget& Add(std::unique_ptr<ControlWidget> control);
   ControlWidget& Add(const ControlDefinition& definition);
+  // A row of `form`: `label`, then `field` (of children[i]) with the controls
+  // marked `beside` that follow it, made and laid in one row; `i` moves past them.
+  void AddRow(QFormLayout& form, QWidget* label, QWidget& field, const std::vector<const ControlDefinition*>& children,
+              std::size_t& i);
   std::vector<const ControlDefinition*> Children(ControlId parent) const;
 
   const std::vector<ControlDefinition>& definitions_;

@@ -10,13 +10,10 @@ namespace zelvo {
 ListModel::ListModel(const std::vector<ColumnDefinition>& columns, QObject* parent) : QAbstractTableModel(parent) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const ColumnDefinition& column = columns[i];
-    if (!column.stacked || cells_.empty()) {
-      cells_.push_back({{}, PictureAlignment(column.picture), 0});
-    } else {
-      lines_ = 2;
-    }
+    if (!column.stacked || cells_.empty()) cells_.push_back({{}, PictureAlignment(column.picture), 0});
     Cell& cell = cells_.back();
     cell.columns.push_back(static_cast<int>(i));
+    lines_ = std::max(lines_, static_cast<int>(cell.columns.size()));
     const int characters = column.width > 0 ? column.width : PictureCharacters(column.picture);
     cell.characters = std::max(cell.characters, characters);
     headers_.push_back(ToQString(column.header));

@@ -30,7 +30,7 @@ class ListModel final : public QAbstractTableModel {
 
   void SetRows(const std::vector<ListRow>& rows);
 
-  // The lines of a cell: 2 when any column is stacked, else 1.
+  // The lines of a cell: as many as the most columns stacked in one cell.
   int Lines() const { return lines_; }
   int CellCount() const { return static_cast<int>(cells_.size()); }
   // The characters a cell's pictures (or widths) ask for, and its header.

@@ -1,11 +1,15 @@
 #include "tests/testing/reference_program.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "core/dictionary.h"
 #include "core/dictionary_setup.h"
 #include "core/windows/frame/menu_commands.h"
 #include "core/startup/program_objects.h"
+#include "core/pay_values.h"
+#include "core/windows/employees/sotrudnik.h"
 #include "core/windows/reference/obekt.h"
 #include "core/windows/reference/uchastok.h"
 #include "core/windows/table_browse.h"
@@ -31,16 +35,24 @@ void Pick() {
   const ControlId uchastok =
       w.Entry(T("Участок:"), FieldBinding("UCH:UCHASTOK", managers::UCHASTOK->Buffer(), UCH.UCHASTOK), "@s20");
   const ControlId response = w.Entry(T("Ответ:"), FieldBinding("ANSWER", answer, PCK.ANSWER), "@n1");
-  for (ControlId shown : {obekt, uchastok, response}) w[shown].readOnly = true;
+  std::vector<ControlId> shown{obekt, uchastok, response};
+  shown.push_back(w.Entry(T("Сотрудник:"), FieldBinding("BAS:FAM", managers::BASA->Buffer(), BAS.FAM), "@s20"));
+  RecordBuffer& pay = PayValues();
+  for (const auto& [name, field] : {std::pair{"IGD1G", PAY.IGD1G}, {"IGD2G", PAY.IGD2G}, {"IGD3G", PAY.IGD3G},
+                                    {"IGD4G", PAY.IGD4G}, {"IGD5G", PAY.IGD5G}, {"KIGD", PAY.KIGD}, {"ALIMG", PAY.ALIMG}})
+    shown.push_back(w.Entry(std::string(name) + ":", FieldBinding(name, pay, field), "@n1"));
+  for (ControlId control : shown) w[control].readOnly = true;
   const ControlId pickObekt = w.Button(T("Выбрать &объект"));
   const ControlId pickUchastok = w.Button(T("Выбрать &участок"));
+  const ControlId pickSotrudnik = w.Button(T("Выбрать &сотрудника"));
   const ControlId view = w.Button(T("&Просмотр"));
   const ControlId close = w.Button(T("Закрыть"), ButtonRole::Cancel);
   std::unique_ptr<Window> window = TheWindowRuntime().Open(w);
   for (Event e = window->NextEvent(); e.number != EventNumber::None; e = window->NextEvent()) {
-    if (e.number == EventNumber::Accepted && (e.control == pickObekt || e.control == pickUchastok)) {
+    if (e.number == EventNumber::Accepted &&
+        (e.control == pickObekt || e.control == pickUchastok || e.control == pickSotrudnik)) {
       PendingRequest = RecordAction::Select;
-      (e.control == pickObekt ? Obekt : Uchastok)();
+      (e.control == pickObekt ? Obekt : e.control == pickUchastok ? Uchastok : SotrudnikSel)();
       (void)PCK.ANSWER.Set(answer, LastResponse);
       window->Display();
     }

@@ -8,9 +8,11 @@
 //     &Константы" and so on
 //   "&Проба/&Выбор" (Pick, "Выбор"): a form that picks as the pay-line and
 //     employee forms do: entries "Объект:" (OBE:OBEKT) and "Участок:"
-//     (UCH:UCHASTOK), read-only, "Ответ:" the picker's LastResponse, and
-//     buttons "Выбрать &объект" and "Выбрать &участок" that open the picker with request 4,
-//     "&Просмотр" that opens ObektUp with request 6 on the object chosen last
+//     (UCH:UCHASTOK), read-only, "Ответ:" the picker's LastResponse,
+//     "Сотрудник:" (BAS:FAM) and the dependants counted, "IGD1G:" .. "IGD5G:",
+//     "KIGD:", "ALIMG:"; buttons "Выбрать &объект", "Выбрать &участок" and
+//     "Выбрать &сотрудника" that open the picker with request 4, "&Просмотр"
+//     that opens ObektUp with request 6 on the object chosen last
 //
 // Texts are CP1251 inside, as in the program.
 #pragma once

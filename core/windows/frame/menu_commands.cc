@@ -1,5 +1,6 @@
 #include "core/windows/frame/menu_commands.h"
 
+#include "core/windows/employees/sotrudnik.h"
 #include "core/windows/month_pay/nbasa.h"
 #include "core/windows/month_pay/zelvo.h"
 #include "core/windows/reference/dni_r.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr MenuCommand kCommands[] = {
     {"&Базовые данные", "&Константы", "Konst", &Konst},
     {"&Базовые данные", "&Рабочие дни", "DniR", &DniR},
-    {"&Базовые данные", "&Сотрудники", "Sotrudnik", nullptr},
+    {"&Базовые данные", "&Сотрудники", "Sotrudnik", &Sotrudnik},
     {"&Базовые данные", "&Объекты", "Obekt", &Obekt},
     {"&Базовые данные", "&Участки", "Uchastok", &Uchastok},
     {"&Базовые данные", "&Реквизиты предприятия", "Osnova", &Osnova},

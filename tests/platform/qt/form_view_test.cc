@@ -282,5 +282,34 @@ TEST_F(FormViewTest, LaysACellEditorOverItsListCell) {
   EXPECT_EQ(view_->Control(editor.id), nullptr);
 }
 
+// The address rows of a form: a name with its type word and its "..." beside
+// it in one row, the next part in the row below; a list cell stacking three
+// columns is three lines high.
+TEST(FormViewLayout, BesideControlsShareTheirRowAndStackedCellsShowEveryLine) {
+  WindowDefinition w("Address", Cp("Адрес"));
+  const ControlId name = w.Entry(Cp("Регион:"), FieldBinding(), "@s20");
+  const ControlId type = w.Entry("", FieldBinding(), "@s10");
+  const ControlId pick = w.Button("...");
+  const ControlId next = w.Entry(Cp("Район:"), FieldBinding(), "@s20");
+  const ControlId list = w.List("list", {{"A", "@s5"}, {"B", "@s5", 0, true}, {"C", "@s5", 0, true}}, 2);
+  w[type].beside = true;
+  w[pick].beside = true;
+  WindowState state = StateOf(w);
+  Control(state, list).rows = {{"a", "b", "c"}};
+  Recorder recorder;
+  FormView view(w, recorder.Reporter());
+  view.Apply(state, true);
+  view.resize(view.sizeHint());
+  ShowActive(view);
+  auto middle = [&](ControlId id) { return view.Control(id)->Widget()->geometry().center().y(); };
+  EXPECT_NEAR(middle(type), middle(name), 2);
+  EXPECT_NEAR(middle(pick), middle(name), 2);
+  EXPECT_GT(view.Control(type)->Widget()->x(), view.Control(name)->Widget()->x());
+  EXPECT_GT(view.Control(pick)->Widget()->x(), view.Control(type)->Widget()->x());
+  EXPECT_GT(middle(next), middle(name) + view.Control(name)->Widget()->height() / 2);
+  QTableView& table = *dynamic_cast<ListControl&>(*view.Control(list)).Table();
+  EXPECT_GE(table.rowHeight(0), 3 * table.fontMetrics().lineSpacing());
+}
+
 }  // namespace
 }  // namespace zelvo::testing

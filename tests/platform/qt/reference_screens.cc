@@ -54,6 +54,7 @@ class Screens {
     Check(user_.Type(window, Control(window, name), text));
   }
   void Press(int window, const std::string& name) { Check(user_.Press(window, Control(window, name))); }
+  void Tab(int window, const std::string& sheet, int tab) { Check(user_.ChooseTab(window, Control(window, sheet), tab)); }
   void Choose(int window, const std::string& radio, int option) {
     Check(user_.Choose(window, Control(window, radio), option));
   }
@@ -127,6 +128,59 @@ void Picture(Screens& s, int browse, const std::string& button, const std::strin
   s.Press(s.Window(opened), opened == "Obekt" ? "&Выбрать" : "Отмена");
 }
 
+// An employee added through the register's form: the values typed, the
+// address picked from the shipped classifier, the section list the position
+// opens closed.
+void AddEmployee(Screens& s, int register_, const Typed& typed, int sex, const std::string& position,
+                 const Typed& pay) {
+  s.Press(register_, "&Добавить");
+  const int form = s.Window("SotrudnikUp");
+  for (const auto& [field, text] : typed) s.Type(form, field, text);
+  s.Choose(form, "BAS:POL", sex);
+  s.Tab(form, "sheet", 2);
+  s.Type(form, "BAS:POST", position);
+  s.Press(s.Window("Uchastok"), "Закрыть");
+  for (const auto& [field, text] : pay) s.Type(form, field, text);
+  s.Tab(form, "sheet", 3);
+  for (const char* picker : {"k1o", "k3g", "K5ul"}) {
+    s.Press(form, picker);
+    s.Press(s.Window(picker), "&Выбрать");
+  }
+  s.Type(form, "BAS:DOM", "12");
+  s.Type(form, "BAS:KV", "5");
+  s.Press(form, "Ввод");
+}
+
+// The register with the form of one employee beside it, a picture a tab.
+void Employees(Screens& s) {
+  s.SizeFrame(1280, 960);
+  s.Menu({"Базовые данные", "Сотрудники"});
+  const int register_ = s.Window("Sotrudnik");
+  AddEmployee(s, register_, {{"BAS:NUM", "12"}, {"BAS:FAM", "Петрова"}, {"BAS:NOM", "Анна"}, {"BAS:PER", "Сергеевна"}},
+              1, "Бухгалтер", {{"BAS:OKLAD", "12500.00"}, {"BAS:KLASS", "10"}});
+  AddEmployee(s, register_, {{"BAS:NUM", "3"}, {"BAS:FAM", "Алексеев"}, {"BAS:NOM", "Иван"}, {"BAS:PER", "Петрович"}},
+              2, "Слесарь", {{"BAS:TARIF", "85.50"}, {"BAS:KTU", "1.20"}});
+  s.Move(register_, 0, 0);
+  s.Press(register_, "&Изменить");
+  const int form = s.Window("SotrudnikUp");
+  s.SizeFrame(1880, 640);
+  s.Beside(register_, form);
+  s.Grab("sotrudnik");
+  s.Move(form, 0, 0);
+  for (const auto& [tab, name] : std::vector<std::pair<int, QString>>{
+           {2, "sotrudnik_job"}, {3, "sotrudnik_address"}, {4, "sotrudnik_documents"}, {5, "sotrudnik_benefits"}}) {
+    s.Tab(form, "sheet", tab);
+    s.Grab(name);
+  }
+  s.Tab(form, "sheet", 3);
+  s.Press(form, "k2r");
+  s.Beside(form, s.Window("k2r"));
+  s.Grab("k2r");
+  s.Press(s.Window("k2r"), "Закрыть");
+  s.Press(form, "Отмена");
+  s.Press(register_, "Закрыть");
+}
+
 void TakePictures(Screens& s) {
   s.SizeFrame(900, 440);
   s.Menu({"Базовые данные", "Константы"});
@@ -167,6 +221,7 @@ void TakePictures(Screens& s) {
       " Ввод");
   Picture(s, osnova, "&Изменить", "OsnovaUp", "osnova", true);
   s.Press(osnova, "Закрыть");
+  Employees(s);
   s.Menu({"Файл", "Выход"});
   s.Idle();
 }
