@@ -137,8 +137,8 @@ class SotrudnikUpForm final : public TableForm {
       w[pickers_[n]].tip = Cp1251Literal("Выбрать из классификатора");
     }
     Data(w, "Дом:", BAS.DOM, "@s3");
-    w[Data(w, "Корп:", BAS.KORP, "@s3")].beside = true;
-    w[Data(w, "Кв.:", BAS.KV, "@s3")].beside = true;
+    Data(w, "Корп:", BAS.KORP, "@s3");
+    Data(w, "Кв.:", BAS.KV, "@s3");
     w.End();
     w.BeginGroup(Cp1251Literal("Коды классификатора"));
     Code(w, "Код региона:", "kodreg", VAR.kodreg, "@s2");

@@ -165,10 +165,11 @@ void Employees(Screens& s) {
   const int form = s.Window("SotrudnikUp");
   s.SizeFrame(1880, 640);
   s.Beside(register_, form);
+  s.Tab(form, "sheet", 3);
   s.Grab("sotrudnik");
   s.Move(form, 0, 0);
   for (const auto& [tab, name] : std::vector<std::pair<int, QString>>{
-           {2, "sotrudnik_job"}, {3, "sotrudnik_address"}, {4, "sotrudnik_documents"}, {5, "sotrudnik_benefits"}}) {
+           {1, "sotrudnik_person"}, {2, "sotrudnik_job"}, {4, "sotrudnik_documents"}, {5, "sotrudnik_benefits"}}) {
     s.Tab(form, "sheet", tab);
     s.Grab(name);
   }
