@@ -45,8 +45,8 @@ class ListControl::View final : public QTableView {
     verticalHeader()->setDefaultSectionSize(RowHeight());
   }
 
-  QSize sizeHint() const override { return Size(rows_); }
-  QSize minimumSizeHint() const override { return Size(1); }
+  QSize sizeHint() const override { return Size(rows_, kWidestCharacters); }
+  QSize minimumSizeHint() const override { return Size(1, kNarrowestCharacters); }
 
  protected:
   // The font and the header's height are known for sure only once the view
@@ -62,12 +62,21 @@ class ListControl::View final : public QTableView {
   }
 
  private:
-  QSize Size(int rows) const {
-    int width = 2 * frameWidth();
-    for (int cell = 0; cell < model_.CellCount(); ++cell) width += columnWidth(cell);
+  // As wide as its columns, up to kWidestCharacters average characters: a
+  // list of many columns scrolls sideways within that width rather than
+  // widen its window past the screen (the scrollbar then adds its height).
+  QSize Size(int rows, int widestCharacters) const {
+    int columns = 2 * frameWidth();
+    for (int cell = 0; cell < model_.CellCount(); ++cell) columns += columnWidth(cell);
+    const int width = std::min(columns, 2 * frameWidth() + widestCharacters * fontMetrics().averageCharWidth());
     const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
-    return {width, 2 * frameWidth() + header + rows * RowHeight()};
+    int height = 2 * frameWidth() + header + rows * RowHeight();
+    if (columns > width) height += horizontalScrollBar()->sizeHint().height();
+    return {width, height};
   }
+
+  static constexpr int kWidestCharacters = 140;
+  static constexpr int kNarrowestCharacters = 40;
 
   const ListModel& model_;
   int rows_;

@@ -154,8 +154,12 @@ class NbasaBrowse final : public WindowProcedure {
     months_browse_.insertControl = insert_;
     months_browse_.changeControl = change_;
     months_browse_.deleteControl = delete_;
+    // The sums are taken again as the form opens: those of the last refill
+    // stop before the month selected then, which need not be the one changed.
     months_browse_.askProcedure = AddUpdateForm([this] {
-      (void)CopyYearToDate(PayGlobals::Program(), totals_,
+      const PayGlobals globals = PayGlobals::Program();
+      totals_ = YearToDate(globals, StoredRecords(kNbasaTable));
+      (void)CopyYearToDate(globals, totals_,
                            PendingRequest == RecordAction::Insert ? PayRecordOpening::Insert
                                                                   : PayRecordOpening::Change);
       NbasaUp();

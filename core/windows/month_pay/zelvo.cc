@@ -41,16 +41,17 @@ struct ReportButton {
 };
 struct ReportGroup {
   const char* caption;
+  bool beside;  // to the right of the group before it
   std::vector<ReportButton> buttons;
 };
 const ReportGroup kReports[] = {
-    {"Ведомости",
+    {"Ведомости", false,
      {{"Отчетная ведомость", "MVedPr"}, {"Продолжение", "MVed2Pr"},
       {"Промежуточная ведомость", "PrVedPr"}, {"Продолжение", "PrVed2Pr"}}},
-    {"Расчетные листки и итоги",
+    {"Расчетные листки и итоги", true,
      {{"Расчетные листки", "RaschPr"}, {"Расчетные листки по выбору", "RaschSelPr"},
       {"Итоги за месяц по участкам", "ItogoPr"}, {"Итоги за месяц", "ItogoObPr"}}},
-    {"Выплаты",
+    {"Выплаты", false,
      {{"Платежная ведомость", "PlatVed"}, {"Пенсионн.фонд", "pfPr"},
       {"Ведомость алиментов", "AlimentPr"}, {"Ведомость долгов", "DolgPr"}}},
 };
@@ -85,7 +86,8 @@ class ZelvoWindow final : public WindowProcedure {
 
     reports_.clear();
     for (const ReportGroup& group : kReports) {
-      w.BeginGroup(Cp1251Literal(group.caption));
+      const ControlId box = w.BeginGroup(Cp1251Literal(group.caption));
+      w[box].beside = group.beside;
       for (const ReportButton& b : group.buttons) {
         const ControlId button = w.Button(Cp1251Literal(b.text));
         w[button].name = b.procedure;
@@ -95,7 +97,8 @@ class ZelvoWindow final : public WindowProcedure {
       }
       w.End();
     }
-    w.BeginGroup(Cp1251Literal("Распечатка документов по одному"));
+    const ControlId singles = w.BeginGroup(Cp1251Literal("Распечатка документов по одному"));
+    w[singles].beside = true;
     for (const char* text : {"Соц.страх", "Соц.страх", "Мед.страх терр.", "Мед.страх фед."}) {
       const ControlId nothing = w.Button(Cp1251Literal(text));
       w[nothing].disabled = true;
