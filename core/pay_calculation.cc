@@ -14,6 +14,13 @@
 
 namespace zelvo {
 
+std::string PayResult::Names() const {
+  std::string names;
+  for (const std::vector<std::string>* list : {&overflows, &unreadable})
+    for (const std::string& name : *list) names += (names.empty() ? "" : ", ") + name;
+  return names;
+}
+
 void PayResult::Merge(const PayResult& other) {
   auto add = [](std::vector<std::string>& into, const std::vector<std::string>& from) {
     for (const std::string& name : from)

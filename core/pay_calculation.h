@@ -64,6 +64,8 @@ struct [[nodiscard]] PayResult {
   std::vector<std::string> unreadable;  // table labels ("DNI") not read to their end
 
   bool Ok() const { return overflows.empty() && unreadable.empty(); }
+  // What it names, refused targets first, joined by ", " ("NBA:SUMM, DNI").
+  std::string Names() const;
   // Appends what `other` names that this result does not yet.
   void Merge(const PayResult& other);
 };

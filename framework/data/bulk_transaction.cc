@@ -7,7 +7,9 @@
 
 namespace zelvo {
 
-BulkTransaction::BulkTransaction(std::string_view action) : action_(action) {}
+BulkTransaction::BulkTransaction(std::string_view action) : BulkTransaction(action, TheWindowRuntime()) {}
+
+BulkTransaction::BulkTransaction(std::string_view action, MessageBox& box) : action_(action), box_(&box) {}
 
 BulkTransaction::~BulkTransaction() {
   if (!finished_) End(FileOperation::ROLLBACK);
@@ -82,7 +84,7 @@ void BulkTransaction::Tell() {
   box.text = text;
   box.caption = Cp1251Literal("Ошибка");
   box.icon = MessageIcon::Exclamation;
-  (void)TheWindowRuntime().Show(box);
+  (void)box_->Show(box);
 }
 
 }  // namespace zelvo

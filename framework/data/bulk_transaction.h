@@ -28,13 +28,16 @@
 #include <vector>
 
 #include "framework/data/table_manager.h"
+#include "platform/message_box.h"
 #include "storage/error_code.h"
 
 namespace zelvo {
 
 class BulkTransaction {
  public:
+  // The failure is told through the window runtime's message box, or `box`.
   explicit BulkTransaction(std::string_view action);
+  BulkTransaction(std::string_view action, MessageBox& box);
   ~BulkTransaction();
   BulkTransaction(const BulkTransaction&) = delete;
   BulkTransaction& operator=(const BulkTransaction&) = delete;
@@ -65,6 +68,7 @@ class BulkTransaction {
   void Tell();
 
   std::string action_;
+  MessageBox* box_;
   std::vector<Joined> joined_;
   bool failed_ = false;
   bool finished_ = false;

@@ -38,13 +38,6 @@ const LineColumn kLineColumns[] = {
     {"Начислено", "@n-_10.2b", NPL.SUMM},
 };
 
-std::string Named(const PayResult& result) {
-  std::string names;
-  for (const std::string& n : result.overflows) names += (names.empty() ? "" : ", ") + n;
-  for (const std::string& n : result.unreadable) names += (names.empty() ? "" : ", ") + n;
-  return names;
-}
-
 class NbasaUpForm final : public TableForm {
  public:
   NbasaUpForm() : TableForm("NbasaUp", kNbasaTable, "Расчет зарплаты") {}
@@ -163,7 +156,7 @@ class NbasaUpForm final : public TableForm {
       result.Merge(month_);
       result.Merge(StoreEmployeeCopy(PayGlobals::Program(), Record()));
       if (!result.Ok()) {
-        RefuseAction(window(), "Расчет месяца не выполнен, запись не сохранена: " + Named(result), firstField);
+        RefuseAction(window(), "Расчет месяца не выполнен, запись не сохранена: " + result.Names(), firstField);
         return LevelNotify;
       }
     }

@@ -108,7 +108,7 @@ class NzelvoUpForm final : public TableForm {
       const PayResult result = ComputeLine(PayGlobals::Program(), lineForm_, Record());
       window().Display();
       if (!result.Ok()) {
-        RefuseAction(window(), "Сумма по строке не помещается в поле: " + Joined(result), firstField);
+        RefuseAction(window(), "Сумма по строке не помещается в поле: " + result.Names(), firstField);
         return LevelNotify;
       }
     }
@@ -116,13 +116,6 @@ class NzelvoUpForm final : public TableForm {
   }
 
  private:
-  static std::string Joined(const PayResult& result) {
-    std::string names;
-    for (const std::string& n : result.overflows) names += (names.empty() ? "" : ", ") + n;
-    for (const std::string& n : result.unreadable) names += (names.empty() ? "" : ", ") + n;
-    return names;
-  }
-
   void Shown(WindowDefinition& w, const char* prompt, FieldBinding value, const char* picture) {
     const ControlId entry = w.Entry(Cp1251Literal(prompt), std::move(value), picture);
     w[entry].readOnly = true;

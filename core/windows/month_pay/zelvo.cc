@@ -13,6 +13,7 @@
 #include "core/tables/nbasa.h"
 #include "core/windows/frame/main_frame.h"
 #include "core/windows/month_pay/dat_sel.h"
+#include "core/windows/refusal.h"
 #include "core/windows/watched_list.h"
 #include "framework/window/window_procedure.h"
 #include "platform/window_runtime.h"
@@ -123,7 +124,11 @@ class ZelvoWindow final : public WindowProcedure {
       browse_.AddField(++column, nbasa_->Me().Buffer(), c.field, "NBA:" + std::string(c.field.Name()));
     browse_.selectControl = select_;
     browse_.hideSelect = true;
-    browse_.refilled = [this] { (void)ComputeMonthContributions(PayGlobals::Program()); };
+    browse_.refilled = [this] {
+      PayResult result = ComputeMonthContributions(PayGlobals::Program());
+      result.Merge(ComputeContributions(PayGlobals::Program(), &taxes_));
+      if (!result.Ok()) TellUnshown(result);
+    };
     browse_.eventTaken = [this] {
       (void)ComputeContributions(PayGlobals::Program(), &taxes_);
       window().Display();
@@ -143,6 +148,14 @@ class ZelvoWindow final : public WindowProcedure {
   }
 
  private:
+  // A fund too large for a contribution's field (or a table that could not
+  // be read) is said once, rather than leaving an old value on show unsaid.
+  void TellUnshown(const PayResult& result) {
+    if (told_) return;
+    told_ = true;
+    RefuseAction(window(), "Фонд или налоги месяца не вычислены: " + result.Names(), 0);
+  }
+
   static void Amount(WindowDefinition& w, const char* prompt, FieldBinding value) {
     const ControlId entry = w.Entry(Cp1251Literal(prompt), std::move(value), "@n_12.2");
     w[entry].readOnly = true;
@@ -155,6 +168,7 @@ class ZelvoWindow final : public WindowProcedure {
   WatchedList browse_;
   RecordBuffer taxes_{kMonthTaxValuesFields};
   ControlId list_ = 0, select_ = 0;
+  bool told_ = false;
   std::vector<std::pair<ControlId, ReportProcedureFunction>> reports_;
 };
 
