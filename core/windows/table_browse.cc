@@ -1,9 +1,8 @@
 #include "core/windows/table_browse.h"
 
-#include <cassert>
-
 #include "core/dictionary_setup.h"
 #include "core/startup/program_objects.h"
+#include "core/windows/table_view.h"
 #include "runtime/cp1251.h"
 
 namespace zelvo {
@@ -17,11 +16,7 @@ TableBrowse::~TableBrowse() = default;
 WindowDefinition TableBrowse::DefineWindow() {
   const TableDeclaration& table = *description_.table;
   relations_ = RelationsOf(table.label);
-  assert(relations_ != nullptr && "the dictionary is set up before any window opens");
-  ViewDeclaration records;
-  records.label = description_.procedure;
-  records.primary = {&relations_->Me().file(), table.prefix};
-  view_ = std::make_unique<View>(std::move(records));
+  view_ = TableView(table, description_.procedure);
 
   WindowDefinition w(std::string(description_.procedure), Cp1251Literal(description_.caption));
   if (!description_.locatorPrompt.empty()) {

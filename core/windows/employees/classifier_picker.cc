@@ -1,11 +1,10 @@
 #include "core/windows/employees/classifier_picker.h"
 
-#include <cassert>
-
 #include "core/dictionary_setup.h"
 #include "core/program_variables.h"
 #include "core/shipped_classifier.h"
 #include "core/startup/program_objects.h"
+#include "core/windows/table_view.h"
 #include "framework/browse/browse_list.h"
 #include "runtime/cp1251.h"
 #include "storage/filter/filter_bindings.h"
@@ -41,11 +40,7 @@ WindowDefinition ClassifierPicker::DefineWindow() {
   const TableDeclaration& table = *description_.table;
   MakeMissingClassifierFiles();
   relations_ = RelationsOf(table.label);
-  assert(relations_ != nullptr && "the dictionary is set up before any window opens");
-  ViewDeclaration records;
-  records.label = description_.procedure;
-  records.primary = {&relations_->Me().file(), table.prefix};
-  view_ = std::make_unique<View>(std::move(records));
+  view_ = TableView(table, description_.procedure);
 
   WindowDefinition w(std::string(description_.procedure), Cp1251Literal(description_.caption));
   entry_ = w.Entry(Cp1251Literal("Поиск:"), FieldBinding(), "@s40");

@@ -14,6 +14,7 @@
 #include "core/tables/nzelvo.h"
 #include "core/windows/employees/sotrudnik.h"
 #include "core/windows/month_pay/nbasa_up.h"
+#include "core/windows/table_view.h"
 #include "core/windows/watched_list.h"
 #include "framework/window/window_procedure.h"
 #include "runtime/cp1251.h"
@@ -101,11 +102,6 @@ std::vector<ColumnDefinition> Definitions(std::span<const Column> columns) {
   return definitions;
 }
 
-std::unique_ptr<View> MakeView(RelationSet& relations, const char* label, std::string_view prefix) {
-  return std::make_unique<View>(ViewDeclaration{.label = label, .primary = {&relations.Me().file(), prefix},
-                                                .projection = {}, .filter = {}, .order = {}, .joins = {}});
-}
-
 class NbasaBrowse final : public WindowProcedure {
  public:
   NbasaBrowse() : WindowProcedure("Nbasa", ProgramErrors(), ProgramSettings()) {}
@@ -114,8 +110,8 @@ class NbasaBrowse final : public WindowProcedure {
   WindowDefinition DefineWindow() override {
     nbasa_ = RelationsOf("NBASA");
     nzelvo_ = RelationsOf("NZELVO");
-    months_ = MakeView(*nbasa_, "Nbasa", "NBA");
-    lines_ = MakeView(*nzelvo_, "NbasaLines", "NPL");
+    months_ = TableView(kNbasaTable, "Nbasa");
+    lines_ = TableView(kNzelvoTable, "NbasaLines");
     RecordBuffer& pay = PayValues();
     (void)BRW.FAML.Set(values_, PAY.FAMG.Clipped(pay) + " " + PAY.NOMG.Clipped(pay) + " " +
                                     PAY.PERG.Clipped(pay) + " ");

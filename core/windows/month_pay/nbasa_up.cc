@@ -16,6 +16,7 @@
 #include "core/windows/month_pay/pay_form_layout.h"
 #include "core/windows/refusal.h"
 #include "core/windows/table_form.h"
+#include "core/windows/table_view.h"
 #include "core/windows/watched_list.h"
 #include "runtime/cp1251.h"
 
@@ -49,9 +50,7 @@ class NbasaUpForm final : public TableForm {
     UseTable(*RelationsOf("BASA"));
     UseTable(*RelationsOf("KONST"));
     UseTable(*nzelvo_);
-    lineView_ = std::make_unique<View>(ViewDeclaration{.label = "NbasaUp",
-                                                       .primary = {&nzelvo_->Me().file(), "NPL"},
-                                                       .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    lineView_ = TableView(kNzelvoTable, "NbasaUp");
     RecordBuffer& pay = PayValues();
     RecordBuffer& variables = ProgramVariables();
     PayFormLayout layout(w, Record(), form_);

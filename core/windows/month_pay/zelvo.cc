@@ -14,6 +14,7 @@
 #include "core/windows/frame/main_frame.h"
 #include "core/windows/month_pay/dat_sel.h"
 #include "core/windows/refusal.h"
+#include "core/windows/table_view.h"
 #include "core/windows/watched_list.h"
 #include "framework/window/window_procedure.h"
 #include "platform/window_runtime.h"
@@ -64,9 +65,7 @@ class ZelvoWindow final : public WindowProcedure {
  protected:
   WindowDefinition DefineWindow() override {
     nbasa_ = RelationsOf("NBASA");
-    view_ = std::make_unique<View>(ViewDeclaration{.label = "Zelvo",
-                                                   .primary = {&nbasa_->Me().file(), "NBA"},
-                                                   .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    view_ = TableView(kNbasaTable, "Zelvo");
     WindowDefinition w("Zelvo", Cp1251Literal("Налоги на фонд оплаты труда"));
     std::vector<ColumnDefinition> columns;
     for (const Column& c : kColumns) columns.push_back({.header = Cp1251Literal(c.header), .picture = c.picture});
