@@ -97,12 +97,23 @@ class BolnicaWindow final : public WindowProcedure {
       w[entry].skip = true;
     }
     w.End();
+    // The actions in pairs, one above the other beside the totals: the
+    // one-employee buttons grow with the surname they name.
+    const ControlId actions = w.BeginGroup(Cp1251Literal("Действия"));
+    w[actions].beside = true;
+    w.BeginGroup(Cp1251Literal("Список"));
     fill_ = w.Button(Cp1251Literal("Заполнить список"));
     clear_ = w.Button(Cp1251Literal("Очистить список"));
+    w.End();
+    w.BeginGroup(Cp1251Literal("Сотрудник"));
     enter_ = w.Button(Cp1251Literal("Ввести в зарплату"));
     remove_ = w.Button(Cp1251Literal("Убрать из зарплаты"));
+    w.End();
+    w.BeginGroup(Cp1251Literal("Все сотрудники"));
     enterAll_ = w.Button(Cp1251Literal("Всех ввести в зарплату"));
     removeAll_ = w.Button(Cp1251Literal("Всех убрать из зарплаты"));
+    w.End();
+    w.End();
     // Nothing is highlighted before the list has shown its rows.
     for (const ControlId b : {clear_, enter_, remove_, enterAll_, removeAll_}) w[b].disabled = true;
     AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
