@@ -17,6 +17,7 @@
 #include "core/windows/watched_list.h"
 #include "framework/browse/letter_scale.h"
 #include "framework/window/window_procedure.h"
+#include "platform/window_runtime.h"
 #include "runtime/cp1251.h"
 #include "storage/declare_fields.h"
 #include "storage/field_codec.h"
@@ -201,6 +202,7 @@ class BolnicaWindow final : public WindowProcedure {
 
   // The totals of the sheet and how many of its rows are in the pay.
   void SumTheSheet() {
+    TheWindowRuntime().SetWaitCursor(true);
     const DayNumber date = VAR.dat.Get(ProgramVariables());
     Decimal sums[std::size(kTotals)];
     Decimal entered;
@@ -211,6 +213,7 @@ class BolnicaWindow final : public WindowProcedure {
     });
     for (std::size_t i = 0; i < std::size(kTotals); ++i) (void)kTotals[i].value.Set(values_, sums[i]);
     (void)SHT.ENTERED.Set(values_, entered);
+    TheWindowRuntime().SetWaitCursor(false);
   }
 
   // The buttons, and the employee the one-employee buttons act on, follow

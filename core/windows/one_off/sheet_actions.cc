@@ -1,7 +1,9 @@
 #include "core/windows/one_off/sheet_actions.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dictionary_setup.h"
@@ -165,20 +167,25 @@ bool RemoveFromPay(DayNumber date, std::optional<Decimal> employee) {
   UsedTable sheet("BOLNICA");
   UsedTable lines("NZELVO");
   if (!bulk.Join(*sheet) || !bulk.Join(*lines)) return bulk.Finish();
-  const std::string fromList = Cp1251Literal(kFromListPlace);
-  (void)Walk(bulk, sheet, [&] {
+  // The employees and dates whose lines go: one pass over the lines serves
+  // them all, in the same transaction as the marks.
+  std::vector<std::pair<Decimal, DayNumber>> taken;
+  const bool marked = Walk(bulk, sheet, [&] {
     const RecordBuffer& record = sheet.Record();
     if (!Takes(record, date, employee, kEntered)) return true;
-    const Decimal number = BOL.NUM.Get(record);
-    const DayNumber day = BOL.DATA.Get(record);
-    const bool removed = Walk(bulk, lines, [&] {
+    taken.emplace_back(BOL.NUM.Get(record), BOL.DATA.Get(record));
+    return Marked(bulk, sheet, kNotEntered);
+  });
+  const std::string fromList = Cp1251Literal(kFromListPlace);
+  if (marked && !taken.empty()) {
+    (void)Walk(bulk, lines, [&] {
       const RecordBuffer& line = lines.Record();
-      if (NPL.NUM.Get(line) != number || NPL.DATA.Get(line) != day || NPL.MESTO.Clipped(line) != fromList)
-        return true;
+      if (NPL.MESTO.Clipped(line) != fromList) return true;
+      const std::pair<Decimal, DayNumber> whose{NPL.NUM.Get(line), NPL.DATA.Get(line)};
+      if (std::find(taken.begin(), taken.end(), whose) == taken.end()) return true;
       return bulk.Check(PerformFileOperation(lines.file(), FileOperation::DELETE), *lines);
     });
-    return removed && Marked(bulk, sheet, kNotEntered);
-  });
+  }
   return bulk.Finish();
 }
 
