@@ -61,6 +61,10 @@ inline constexpr KeyDeclaration kNzelvoKeys[] = {
     {"MES_KEY", "NPL:mes_key", kKeyDupOptNoCase, {{"MESTO"}}},
 };
 
+// The work object (MESTO) of the lines the one-off amounts sheet puts into the
+// pay: the sheet takes them out again, and the pay form never changes them.
+inline constexpr const char* kFromListPlace = "Из списка";  // UTF-8
+
 inline constexpr TableDeclaration kNzelvoTable{
     .label = "NZELVO", .prefix = "NPL", .fileName = "NZELVO", .driver = Driver::Vxr,
     .messageName = "nzelvo", .fields = kNzelvoFields, .keys = kNzelvoKeys};

@@ -4,11 +4,14 @@
 // over the list and the values of the selected record there — the month
 // browse its payroll fund, the pay browse its year-to-date sums, the pay form
 // its month — and, as each row is read, before the row takes its image, so
-// a column can show a value the window computes from the row's record.
+// a column can show a value the window computes from the row's record. A
+// list edited in place may also refuse to edit the selected row (the sheet's
+// rows already in the pay): `mayEdit` answers false after telling the user.
 //
 //     list.refilled = [this] { SumTheMonth(); };
 //     list.eventTaken = [this] { ShowTheTaxes(); };
 //     list.rowRead = [this] { (void)VAL.TOTAL.Set(values_, Withheld(record)); };
+//     list.mayEdit = [this](RecordAction request) { return !Entered(SelectedRecord()); };
 //
 // Used only by the run token's holder, on its window's procedure thread.
 #pragma once
@@ -24,6 +27,7 @@ class WatchedList final : public BrowseList {
   std::function<void()> refilled;
   std::function<void()> eventTaken;
   std::function<void()> rowRead;
+  std::function<bool(RecordAction)> mayEdit;
 
   void ResetThumbLimits() override {
     BrowseList::ResetThumbLimits();
@@ -32,6 +36,10 @@ class WatchedList final : public BrowseList {
   void StoreRow(BrowseRow& row) override {
     if (rowRead) rowRead();
     BrowseList::StoreRow(row);
+  }
+  std::uint8_t EditInPlace(RecordAction request) override {
+    if (mayEdit && !mayEdit(request)) return kCancelled;
+    return BrowseList::EditInPlace(request);
   }
   void TakeListEvent(const Event& event) override {
     BrowseList::TakeListEvent(event);

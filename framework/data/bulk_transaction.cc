@@ -57,7 +57,9 @@ bool BulkTransaction::Finish() {
     for (const Joined& j : joined_) {
       if (!j.atomic || (j.table->file().State() & kInTransaction) == 0) continue;
       // The first COMMIT finishes the whole transaction; the others settle their file.
+      committing_ = true;
       if (!Check(PerformFileOperation(j.table->file(), FileOperation::COMMIT), *j.table)) break;
+      committing_ = false;
     }
   }
   if (failed_) End(FileOperation::ROLLBACK);
@@ -72,14 +74,16 @@ void BulkTransaction::End(FileOperation op) {
 }
 
 void BulkTransaction::Tell() {
-  std::string text = Cp1251Literal("Не выполнено: ") + Cp1251Literal(action_) + ". ";
+  std::string text = Cp1251Literal(committing_ ? "Сохранение не подтверждено: " : "Не выполнено: ") +
+                     Cp1251Literal(action_) + ". ";
   if (failedTable_ != nullptr) text += failedTable_->FileNameValue() + ": ";
   text += why_ + ".|";
   std::string partial;
   for (const Joined& j : joined_)
     if (!j.atomic) partial += (partial.empty() ? "" : ", ") + j.table->FileNameValue();
-  text += partial.empty() ? Cp1251Literal("Записи не изменены.")
-                          : Cp1251Literal("В таблице ") + partial + Cp1251Literal(" осталось записанное до ошибки.");
+  if (committing_) text += Cp1251Literal("Записи изменены полностью или не изменены совсем: проверьте их.");
+  else if (partial.empty()) text += Cp1251Literal("Записи не изменены.");
+  else text += Cp1251Literal("В таблице ") + partial + Cp1251Literal(" осталось записанное до ошибки.");
   MessageBoxRequest box;
   box.text = text;
   box.caption = Cp1251Literal("Ошибка");

@@ -18,6 +18,12 @@
 // Actions and messages (CP1251 in the box; the action's name is UTF-8):
 //     "Не выполнено: <action>. <table>: <error text>." then either
 //     "Записи не изменены." or "В таблице <table> осталось записанное до ошибки."
+// A COMMIT over several files that fails may have passed the point after
+// which the transaction is complete (the driver finishes it at the file's
+// next use): the tables then hold all of the action or none of it, never a
+// part, and the message says just that:
+//     "Сохранение не подтверждено: <action>. <table>: <error text>."
+//     "Записи изменены полностью или не изменены совсем: проверьте их."
 //
 // Used only by the run token's holder, within one procedure; a transaction
 // left open when the object dies is rolled back.
@@ -72,6 +78,7 @@ class BulkTransaction {
   std::vector<Joined> joined_;
   bool failed_ = false;
   bool finished_ = false;
+  bool committing_ = false;  // the failure is a COMMIT's: its outcome is not known
   TableManager* failedTable_ = nullptr;
   std::string why_;
 };

@@ -3,6 +3,8 @@
 #include "core/windows/employees/sotrudnik.h"
 #include "core/windows/month_pay/nbasa.h"
 #include "core/windows/month_pay/zelvo.h"
+#include "core/windows/one_off/avans_new.h"
+#include "core/windows/one_off/bolnica.h"
 #include "core/windows/reference/dni_r.h"
 #include "core/windows/reference/konst.h"
 #include "core/windows/reference/obekt.h"
@@ -20,7 +22,7 @@ constexpr MenuCommand kCommands[] = {
     {"&Базовые данные", "&Участки", "Uchastok", &Uchastok},
     {"&Базовые данные", "&Реквизиты предприятия", "Osnova", &Osnova},
 
-    {"&Текущие данные", "&Ввод из списка", "Bolnica", nullptr},
+    {"&Текущие данные", "&Ввод из списка", "Bolnica", &Bolnica},
     {"&Текущие данные", "&Сдельная работа", "Sdelka", nullptr},
     {"&Текущие данные", "&Расчет зарплаты", "Nbasa", &Nbasa},
     {"&Текущие данные", "&Налоги на фонд оплаты труда", "Zelvo", &Zelvo},
@@ -29,7 +31,7 @@ constexpr MenuCommand kCommands[] = {
     {"&Отчетные документы", "&Индивидуальные сведения", "Individ", nullptr},
     {"&Отчетные документы", "&Сводная ведомость", "Svod", nullptr},
     {"&Отчетные документы", "&Карта индивидуальная социального налога", "SetSotrudnik", nullptr},
-    {"&Отчетные документы", "&Авансовые платежи", "AvansNew", nullptr},
+    {"&Отчетные документы", "&Авансовые платежи", "AvansNew", &AvansNew},
     {"&Отчетные документы", "&Отчеты по категориям", "KategorPr", nullptr},
 
     {"&Сервис", "&Исправить номера ПФР", "PfrEdit", nullptr},

@@ -26,8 +26,6 @@ namespace {
 #define ZELVO_PAY_FORM_SHOWN(FIELD) FIELD(DATANL, Date()) /* the employee's hiring date */
 ZELVO_DECLARE_FIELDS(PayFormShown, SHOWN, ZELVO_PAY_FORM_SHOWN);
 
-constexpr const char* kFromList = "Из списка";  // lines the one-off amounts sheet put in
-
 struct LineColumn {
   const char* header;
   const char* picture;
@@ -126,7 +124,7 @@ class NbasaUpForm final : public TableForm {
   Level OnAccepted(const Event& event) override {
     if (event.control == lineChange_ || event.control == lineDelete_) {
       UpdateComponents();  // the line under the cursor, read again
-      if (browse_.currentChoice != 0 && NPL.MESTO.Clipped(nzelvo_->Me().Buffer()) == Cp1251Literal(kFromList)) {
+      if (browse_.currentChoice != 0 && NPL.MESTO.Clipped(nzelvo_->Me().Buffer()) == Cp1251Literal(kFromListPlace)) {
         RefuseAction(window(),
                      event.control == lineChange_ ? "Этот объект изменить нельзя" : "Этот объект удалить нельзя",
                      lineInsert_);
