@@ -126,7 +126,7 @@ class SdelkaUpForm final : public TableForm {
     window().Display();
     if (row != 0 && tell)
       RefuseAction(window(),
-                   "Строка " + std::to_string(row) + ": тариф × К.Т.У. × часы не меньше 100000, сумма не распределена",
+                   "Строка " + std::to_string(row) + ": тариф, умноженный на К.Т.У. и часы, не меньше 100000 - сумма не распределена",
                    hours_[static_cast<std::size_t>(row - 1)]);
     return row == 0;
   }
