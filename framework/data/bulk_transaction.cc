@@ -55,7 +55,10 @@ bool BulkTransaction::Finish() {
     for (const Joined& j : joined_) {
       if (!j.atomic || (j.table->file().State() & kInTransaction) == 0) continue;
       // The first COMMIT finishes the whole transaction; the others settle their file.
-      if (!Check(PerformFileOperation(j.table->file(), FileOperation::COMMIT), *j.table)) break;
+      if (!Check(PerformFileOperation(j.table->file(), FileOperation::COMMIT), *j.table)) {
+        commitFailed_ = true;
+        break;
+      }
     }
   }
   if (failed_) End(FileOperation::ROLLBACK);
@@ -76,8 +79,11 @@ void BulkTransaction::Tell() {
   std::string partial;
   for (const Joined& j : joined_)
     if (!j.atomic) partial += (partial.empty() ? "" : ", ") + j.table->FileNameValue();
-  text += partial.empty() ? Cp1251Literal("Записи не изменены.")
-                          : Cp1251Literal("В таблице ") + partial + Cp1251Literal(" осталось записанное до ошибки.");
+  if (commitFailed_) text += Cp1251Literal("Изменения записаны во все таблицы или ни в одну: проверьте записи.");
+  else if (partial.empty()) text += Cp1251Literal("Записи не изменены.");
+  if (!partial.empty())
+    text += (commitFailed_ ? " " : "") + Cp1251Literal("В таблице ") + partial +
+            Cp1251Literal(" осталось записанное до ошибки.");
   MessageBoxRequest box;
   box.text = text;
   box.caption = Cp1251Literal("Ошибка");

@@ -15,9 +15,16 @@
 // leaves in it what was written before, and the message says so by name.
 // The action stops at its first failure; Check answers false from then on.
 //
+// A COMMIT that fails may fail after its point of no return (a page written
+// after the decision that makes the transaction whole): the files then hold
+// all of the action, finished by their next open, or none of it, and nobody
+// here can tell which; the message says so instead of "not changed".
+//
 // Actions and messages (CP1251 in the box; the action's name is UTF-8):
 //     "Не выполнено: <action>. <table>: <error text>." then either
-//     "Записи не изменены." or "В таблице <table> осталось записанное до ошибки."
+//     "Записи не изменены.", or (the COMMIT failed) "Изменения записаны во все
+//     таблицы или ни в одну: проверьте записи.", and for a table written as
+//     the action goes "В таблице <table> осталось записанное до ошибки."
 //
 // Used only by the run token's holder, within one procedure; a transaction
 // left open when the object dies is rolled back.
@@ -68,6 +75,7 @@ class BulkTransaction {
   std::vector<Joined> joined_;
   bool failed_ = false;
   bool finished_ = false;
+  bool commitFailed_ = false;  // the outcome of the atomic tables is unknown
   TableManager* failedTable_ = nullptr;
   std::string why_;
 };
