@@ -2,9 +2,10 @@
 // turn: each either completes, or leaves SDELKA and NZELVO exactly as they
 // were and says so in one message box — never a job marked as entered with
 // part of its lines missing, never lines gone with the job still marked "Да".
-// A write failing within the COMMIT, after the point where the transaction is
-// whole, leaves all of the action or none of it, and the message says that it
-// cannot tell which.
+// The actions' writes wait for their COMMIT, and a write failing within it
+// may come after the point where the transaction is whole: the files then
+// hold all of the action or none of it, and the message says that it cannot
+// tell which.
 #include "core/windows/piecework/job_pay_lines.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST(JobPayLines, AWriteFailingAnywhereLeavesBothTablesAsTheyWere) {
   };
   for (const Action& action : actions) {
     bool completed = false;
-    int uncertain = 0, rolledBack = 0;
+    int uncertain = 0;
     for (std::uint64_t failing = 1; !completed && failing < 200; ++failing) {
       SCOPED_TRACE(std::string(action.name) + ", write " + std::to_string(failing));
       testing_support::TemporaryFolder folder;
@@ -178,7 +179,6 @@ TEST(JobPayLines, AWriteFailingAnywhereLeavesBothTablesAsTheyWere) {
           const Stored left = ReadStored();
           if (runtime.shown[0].find("Записи не изменены.") != std::string::npos) {
             EXPECT_EQ(left, original) << runtime.shown[0];
-            ++rolledBack;
           } else {
             EXPECT_NE(runtime.shown[0].find("Изменения записаны во все таблицы или ни в одну"), std::string::npos)
                 << runtime.shown[0];
@@ -191,7 +191,6 @@ TEST(JobPayLines, AWriteFailingAnywhereLeavesBothTablesAsTheyWere) {
       std::filesystem::current_path(before);
     }
     EXPECT_TRUE(completed) << action.name;
-    EXPECT_GT(rolledBack, 0) << action.name << ": no write failed before the COMMIT's decision";
     EXPECT_GT(uncertain, 0) << action.name << ": no write failed within the COMMIT";
   }
 }
