@@ -17,9 +17,9 @@ namespace {
 // A table opened for the action, its buffer and position put back after it.
 class KeptTable {
  public:
-  explicit KeptTable(TableManager& table, bool keepBuffer = true) : table_(table) {
+  explicit KeptTable(TableManager& table) : table_(table) {
     opened_ = table_.OpenTable() == LevelOk;
-    if (opened_ && keepBuffer) state_ = table_.SaveState();
+    if (opened_) state_ = table_.SaveState();
   }
   ~KeptTable() {
     if (state_ != 0) table_.RestoreState(state_, true);
@@ -71,12 +71,54 @@ bool AddPayLine(BulkTransaction& bulk, TableManager& lines, const RecordBuffer& 
   return bulk.Check(PerformFileOperation(lines.file(), FileOperation::ADD), lines);
 }
 
+// A line a transfer made: piecework hours or a piecework amount, which only
+// the transfer writes into a pay line (the line form shows them, never takes
+// them), or nothing at all (a row without hours or share). A line typed in the
+// pay form for the same object and date (days, hours, a bonus) is not one.
+bool IsPieceworkLine(const RecordBuffer& line) {
+  if (!NPL.CASYS.Get(line).IsZero() || !NPL.SUMTARS.Get(line).IsZero()) return true;
+  for (std::size_t i = 0; i < kNzelvoFields.size(); ++i) {
+    const FieldHandle field(kNzelvoFields, i);
+    const std::size_t number = i + 1;
+    if (number == NPL.NUM.Number() || number == NPL.DATA.Number() || number == NPL.MESTO.Number()) continue;
+    if (field.ValueText(line) != "0") return false;
+  }
+  return true;
+}
+
 bool DeleteLines(BulkTransaction& bulk, TableManager& lines, DayNumber date, std::string_view object) {
   const RecordBuffer& line = lines.Buffer();
   return ReadEach(bulk, lines, [&] {
-    if (!OfTheJob(NPL.DATA.Get(line), NPL.MESTO.Get(line), date, object)) return true;
+    if (!OfTheJob(NPL.DATA.Get(line), NPL.MESTO.Get(line), date, object) || !IsPieceworkLine(line)) return true;
     return bulk.Check(PerformFileOperation(lines.file(), FileOperation::DELETE), lines);
   });
+}
+
+// Every stored job of the date and object is marked "Нет": the lines of all of
+// them went together.
+bool MarkJobsOutside(BulkTransaction& bulk, TableManager& jobs, DayNumber date, std::string_view object) {
+  const RecordBuffer& job = jobs.Buffer();
+  const std::string outside = Cp1251Literal("Нет");
+  return ReadEach(bulk, jobs, [&] {
+    if (SDE.P.Clipped(job) == outside || !OfTheJob(SDE.DATA.Get(job), SDE.MESTO.Get(job), date, object)) return true;
+    (void)SDE.P.Set(jobs.Buffer(), outside);
+    return bulk.Check(PerformFileOperation(jobs.file(), FileOperation::PUT), jobs);
+  });
+}
+
+// The removal; with `rewriteJob` the job in SDELKA's buffer is written first,
+// over the file's current record, before reading moves it.
+bool TakeOut(std::string_view action, DayNumber date, std::string_view object, bool rewriteJob) {
+  KeptTable jobs(*managers::SDELKA);
+  KeptTable lines(*managers::NZELVO);
+  BulkTransaction bulk(action);
+  if (!bulk.Join(*jobs) || !bulk.Join(*lines)) return bulk.Finish();
+  if (rewriteJob) {
+    (void)SDE.P.Set((*jobs).Buffer(), Cp1251Literal("Нет"));
+    if (!bulk.Check(PerformFileOperation((*jobs).file(), FileOperation::PUT), *jobs)) return bulk.Finish();
+  }
+  if (DeleteLines(bulk, *lines, date, object)) (void)MarkJobsOutside(bulk, *jobs, date, object);
+  return bulk.Finish();
 }
 
 }  // namespace
@@ -99,23 +141,11 @@ bool TransferJobsIntoPay(DayNumber date, std::string_view object) {
 }
 
 bool DeleteJobPayLines(DayNumber date, std::string_view object) {
-  KeptTable lines(*managers::NZELVO);
-  BulkTransaction bulk("Удалить работу");
-  if (bulk.Join(*lines)) (void)DeleteLines(bulk, *lines, date, object);
-  return bulk.Finish();
+  return TakeOut("Удалить работу", date, object, false);
 }
 
 bool TakeJobOutOfPay(DayNumber date, std::string_view object, bool rewriteJob) {
-  // The job is the form's: its buffer is written, not put back.
-  KeptTable jobs(*managers::SDELKA, false);
-  KeptTable lines(*managers::NZELVO);
-  BulkTransaction bulk("Убрать из зарплаты");
-  if ((rewriteJob && !bulk.Join(*jobs)) || !bulk.Join(*lines) || !DeleteLines(bulk, *lines, date, object) ||
-      !rewriteJob)
-    return bulk.Finish();
-  (void)SDE.P.Set((*jobs).Buffer(), Cp1251Literal("Нет"));
-  (void)bulk.Check(PerformFileOperation((*jobs).file(), FileOperation::PUT), *jobs);
-  return bulk.Finish();
+  return TakeOut("Убрать из зарплаты", date, object, rewriteJob);
 }
 
 }  // namespace zelvo

@@ -14,18 +14,21 @@
 //                         — and is marked "Да". A row whose hours or share do
 //                         not fit the pay line (above 999 hours, a share of
 //                         100000.00 or more) fails the whole action.
-//   DeleteJobPayLines     every pay line of the date and object, whoever the
-//                         employee (lines typed by hand for that object and
-//                         date too).
-//   TakeJobOutOfPay       the same deletion and, with `rewriteJob`, the job
-//                         held in SDELKA's buffer, marked "Нет", rewritten over
-//                         the current record of the file (the job the form
+//   DeleteJobPayLines     the piecework lines of the date and object, every
+//                         employee's, deleted: the lines that carry piecework
+//                         hours or a piecework amount, which only a transfer
+//                         writes, or nothing at all. Lines typed in the pay
+//                         form for that object and date (days, hours, bonuses)
+//                         stay. Every job of the date and object is then
+//                         marked "Нет": their lines went together.
+//   TakeJobOutOfPay       the same and, with `rewriteJob`, first the job held
+//                         in SDELKA's buffer, marked "Нет", rewritten over the
+//                         current record of the file (the job the form
 //                         opened to change).
 //
 // Each answers true when its changes are in the files. The tables' buffers
-// and positions are as before the action, but for the job TakeJobOutOfPay
-// rewrote. Texts are CP1251. Used only by the run token's holder, with the
-// dictionary set up.
+// and positions are put back as they were before the action. Texts are
+// CP1251. Used only by the run token's holder, with the dictionary set up.
 #pragma once
 
 #include <string_view>

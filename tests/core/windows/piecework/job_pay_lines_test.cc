@@ -98,18 +98,24 @@ void MakeData(const char* mark) {
   }
   (void)SDE.P.Set(job, Cp1251Literal(mark));
   ASSERT_EQ(jobs.AddRecord(), LevelOk);
-  auto line = [&](int number, const char* object, const char* amount) {
+  // A line as a transfer makes it (piecework hours and amount), or typed.
+  auto line = [&](int number, const char* object, const char* amount, bool piecework) {
     RecordBuffer& l = lines.Buffer();
     l.Clear();
     (void)NPL.NUM.Set(l, number);
     (void)NPL.DATA.Set(l, kMarch);
     (void)NPL.MESTO.Set(l, Cp1251Literal(object));
     (void)NPL.SUMM.Set(l, Decimal::Parse(amount));
+    if (piecework) {
+      (void)NPL.CASYS.Set(l, 10);
+      (void)NPL.SUMTARS.Set(l, Decimal::Parse(amount));
+      (void)NPL.FOND.Set(l, Decimal::Parse(amount));
+    }
     ASSERT_EQ(lines.AddRecord(), LevelOk);
   };
-  line(11, "Склад", "2000.00");
+  line(11, "Склад", "2000.00", false);
   if (std::string(mark) == "Да")
-    for (std::size_t n = 0; n < 3; ++n) line(static_cast<int>(11 + n), "Гараж", shares[n]);
+    for (std::size_t n = 0; n < 3; ++n) line(static_cast<int>(11 + n), "Гараж", shares[n], true);
   (void)jobs.CloseTable();
   (void)lines.CloseTable();
 }
@@ -146,7 +152,7 @@ TEST(JobPayLines, AWriteFailingAnywhereLeavesBothTablesAsTheyWere) {
        },
        outside, "Не выполнено: Убрать из зарплаты. "},
       {"deletion", "Да", [] { return DeleteJobPayLines(kMarch, Cp1251Literal("Гараж")); },
-       Stored{"Да", {}, 1}, "Не выполнено: Удалить работу. "},
+       outside, "Не выполнено: Удалить работу. "},
   };
   for (const Action& action : actions) {
     bool completed = false;
