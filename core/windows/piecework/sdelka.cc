@@ -77,23 +77,13 @@ class SdelkaBrowse final : public WindowProcedure {
     browse_.insertControl = insert_;
     browse_.changeControl = change_;
     browse_.deleteControl = delete_;
-    browse_.askProcedure = AddUpdateForm(SdelkaUp);
+    browse_.askProcedure = AddUpdateForm([this] { RunTheForm(); });
     browse_.eventTaken = [this] { FollowHighlightedJob(); };
     return LevelOk;
   }
 
-  // Before the list runs the form for the button.
   Level OnAccepted(const Event& event) override {
-    if (event.control == insert_) {
-      (void)VAR.datN.Set(ProgramVariables(), kNoDate);
-      (void)PAY.MESTOG.Set(PayValues(), "");
-    } else if (event.control == delete_ && browse_.currentChoice != 0) {
-      // The lines of the job about to go, read afresh: another window may
-      // have changed datN or MESTOG since the list last moved.
-      browse_.UpdateBuffers();
-      FollowHighlightedJob();
-      if (!DeleteJobPayLines(VAR.datN.Get(ProgramVariables()), PAY.MESTOG.Get(PayValues()))) return LevelNotify;
-    } else if (event.control == print_ && report_ != nullptr) {
+    if (event.control == print_ && report_ != nullptr) {
       UpdateComponents();
       window().Update();
       report_();
@@ -103,6 +93,26 @@ class SdelkaBrowse final : public WindowProcedure {
   }
 
  private:
+  // The form for the list's request, whichever way it came (a button, a key,
+  // a double click): a new job starts with no date and object to transfer; a
+  // job changed, viewed or deleted is the one the list just read. A job is
+  // deleted only once its pay lines are gone.
+  void RunTheForm() {
+    if (PendingRequest == RecordAction::Insert) {
+      (void)VAR.datN.Set(ProgramVariables(), kNoDate);
+      (void)PAY.MESTOG.Set(PayValues(), "");
+    } else {
+      FollowHighlightedJob();
+    }
+    if (PendingRequest == RecordAction::Delete &&
+        !DeleteJobPayLines(VAR.datN.Get(ProgramVariables()), PAY.MESTOG.Get(PayValues()))) {
+      PendingRequest = RecordAction::None;
+      LastResponse = kCancelled;
+      return;
+    }
+    SdelkaUp();
+  }
+
   void FollowHighlightedJob() {
     const RecordBuffer& job = jobs_->Me().Buffer();
     (void)VAR.datN.Set(ProgramVariables(), SDE.DATA.Get(job));

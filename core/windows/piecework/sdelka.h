@@ -6,10 +6,13 @@
 // MESTOG.
 //
 // "&Добавить" clears datN and MESTOG and opens SdelkaUp for a new job;
-// "&Изменить" opens it on the highlighted job; "&Удалить" first deletes every
-// pay line of the highlighted job's date and object (all employees, in one
-// transaction: when that fails nothing is deleted, the job stays and a
-// message says why), then the job itself, without a question. "Отпечатать "
+// "&Изменить" opens it on the highlighted job, whose date and object become
+// datN and MESTOG once more as the form opens (another window may have
+// changed them since the list last moved); "&Удалить" (or the Delete key)
+// first takes the highlighted job's date and object out of the pay (every
+// employee's piecework lines, in one transaction: when that fails nothing is
+// deleted, the job stays and a message says why), then deletes the job,
+// without a question. "Отпечатать "
 // prints the piecework sheet of the highlighted job's date (SdelkaPr) on this
 // window's thread; the button is disabled while the report is not built.
 //
