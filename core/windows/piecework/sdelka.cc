@@ -86,6 +86,10 @@ class SdelkaBrowse final : public WindowProcedure {
     if (event.control == print_ && report_ != nullptr) {
       UpdateComponents();
       window().Update();
+      // The sheet of the highlighted job's date; with no job listed, of the
+      // working date, which has none to print.
+      if (browse_.currentChoice != 0) FollowHighlightedJob();
+      else (void)VAR.datN.Set(ProgramVariables(), VAR.dat.Get(ProgramVariables()));
       report_();
       return LevelOk;
     }
