@@ -7,6 +7,7 @@
 #include "core/program_variables.h"
 #include "core/tables/basa.h"
 #include "core/tables/nbasa.h"
+#include "reports/fitted_number.h"
 #include "reports/report_procedure.h"
 #include "framework/window/selection_form.h"
 #include "runtime/cp1251.h"
@@ -38,27 +39,6 @@ constexpr std::size_t kNumberKey = 1;   // BAS:NUM_KEY
 std::string Clipped(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
-}
-
-// A number picture narrower than its field shows "####" for the larger
-// amounts the field holds (a tariff sum of 10 656.00 in "@n_7.2b"): such a
-// picture is widened to the field's digits and its box moved left by the
-// added width, so the right edge stays where the layout puts it.
-struct FittedPicture {
-  std::string picture;
-  double shift = 0;
-};
-
-FittedPicture FitToField(const std::string& picture, const FieldDeclaration& field, const ReportFont& font) {
-  const std::optional<Picture> given = Picture::Parse(picture);
-  if (!given || field.type != FieldType::Decimal) return {picture, 0};
-  const int needed = field.size + (field.places > 0 ? 1 : 0);
-  if (given->width() >= needed) return {picture, 0};
-  const std::size_t digits = picture.find_first_of("0123456789");
-  const std::size_t end = picture.find_first_not_of("0123456789", digits);
-  std::string wider = picture.substr(0, digits) + std::to_string(needed) + picture.substr(end);
-  if (!Picture::Parse(wider)) return {picture, 0};
-  return {wider, DigitsWidth(font, needed - given->width())};
 }
 
 class PayslipReport final : public ReportProcedure {
@@ -94,8 +74,7 @@ void PayslipReport::LayOut(bool chosen) {
     b.Text(x, y, Cp1251Literal(caption), font);
   };
   auto number = [&](double x, double y, FieldBinding value, const char* picture, ReportFont font = {10}) {
-    const FittedPicture fitted = FitToField(picture, value.Declaration(), font);
-    b.Field(x - fitted.shift, y, std::move(value), fitted.picture, font, right);
+    PlaceNumber(b, x, y, std::move(value), picture, font);
   };
   // The frame.
   b.Line(0, 0, 0, 130);

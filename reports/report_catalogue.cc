@@ -5,6 +5,7 @@
 #include "core/report_procedures.h"
 #include "reports/payment_order.h"
 #include "reports/payslips.h"
+#include "reports/piecework_sheet.h"
 
 namespace zelvo {
 
@@ -17,6 +18,8 @@ const std::vector<ReportEntry>& ReportCatalogue() {
        [] { return MakePayslipReport(PayslipSelection::Chosen); }, RaschSelPr},
       {"pfPr", "bank payment order of the month's pension contribution F28", "A4 portrait", "NumSel", {"NPP"},
        NumSel, MakePaymentOrderReport, pfPr},
+      {"SdelkaPr", "piecework sheet: the jobs of the date datN, a block each", "A4 portrait", "", {}, nullptr,
+       MakePieceworkSheetReport, SdelkaPr},
   };
   return entries;
 }

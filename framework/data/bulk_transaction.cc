@@ -83,7 +83,10 @@ void BulkTransaction::Tell() {
     if (!j.atomic) partial += (partial.empty() ? "" : ", ") + j.table->FileNameValue();
   if (committing_) text += Cp1251Literal("Записи изменены полностью или не изменены совсем: проверьте их.");
   else if (partial.empty()) text += Cp1251Literal("Записи не изменены.");
-  else text += Cp1251Literal("В таблице ") + partial + Cp1251Literal(" осталось записанное до ошибки.");
+  // A table written as the action went keeps what it got, whatever became of the others.
+  if (!partial.empty())
+    text += (committing_ ? " " : "") + Cp1251Literal("В таблице ") + partial +
+            Cp1251Literal(" осталось записанное до ошибки.");
   MessageBoxRequest box;
   box.text = text;
   box.caption = Cp1251Literal("Ошибка");

@@ -5,6 +5,7 @@
 #include "core/windows/month_pay/zelvo.h"
 #include "core/windows/one_off/avans_new.h"
 #include "core/windows/one_off/bolnica.h"
+#include "core/windows/piecework/sdelka.h"
 #include "core/windows/reference/dni_r.h"
 #include "core/windows/reference/konst.h"
 #include "core/windows/reference/obekt.h"
@@ -23,7 +24,7 @@ constexpr MenuCommand kCommands[] = {
     {"&Базовые данные", "&Реквизиты предприятия", "Osnova", &Osnova},
 
     {"&Текущие данные", "&Ввод из списка", "Bolnica", &Bolnica},
-    {"&Текущие данные", "&Сдельная работа", "Sdelka", nullptr},
+    {"&Текущие данные", "&Сдельная работа", "Sdelka", &Sdelka},
     {"&Текущие данные", "&Расчет зарплаты", "Nbasa", &Nbasa},
     {"&Текущие данные", "&Налоги на фонд оплаты труда", "Zelvo", &Zelvo},
 

@@ -16,7 +16,7 @@ d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT
 # Qt's offscreen drawing wants a runtime folder of the user's; a test has none.
 mkdir -m 700 "$d/run" && export XDG_RUNTIME_DIR="$d/run"
-for t in BASA DNI KONST; do
+for t in BASA DNI KONST SDELKA; do
   "$zelvo" --dir "$d" table load $t "$src/data/$(echo $t | tr A-Z a-z).jsonl" >/dev/null
 done
 "$zelvo" --dir "$d" table load NBASA "$src/data/nbasa.jsonl" --raw >/dev/null
@@ -56,6 +56,9 @@ render)
   "$zelvo" --dir "$d" report RaschPr --set $month --pdf "$d/slips.pdf"
   pdftoppm -r 40 -png -f 1 -l 1 "$d/slips.pdf" "$d/page"
   [ -s "$d/page-1.png" ] || { echo "page 1 did not render"; exit 1; }
+  "$zelvo" --dir "$d" report SdelkaPr --set datN=2004-03-01 --pdf "$d/sheet.pdf"
+  pdftoppm -r 40 -png -f 1 -l 1 "$d/sheet.pdf" "$d/sheet"
+  [ -s "$d/sheet-1.png" ] || { echo "the piecework sheet's page 1 did not render"; exit 1; }
   echo "render: page 1 drawn"
   ;;
 errors)
