@@ -8,7 +8,7 @@
 
 #include "core/dictionary_setup.h"
 #include "core/stored_records.h"
-#include "core/surname_initials.h"
+#include "core/surname_with_initials.h"
 #include "core/tables/basa.h"
 #include "core/tables/bolnica.h"
 #include "core/tables/nzelvo.h"
