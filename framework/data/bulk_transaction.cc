@@ -78,6 +78,7 @@ void BulkTransaction::Tell() {
     if (!j.atomic) partial += (partial.empty() ? "" : ", ") + j.table->FileNameValue();
   text += partial.empty() ? Cp1251Literal("Записи не изменены.")
                           : Cp1251Literal("В таблице ") + partial + Cp1251Literal(" осталось записанное до ошибки.");
+  if (!partial.empty() && !written_.empty()) text += " " + Cp1251Literal(written_);
   MessageBoxRequest box;
   box.text = text;
   box.caption = Cp1251Literal("Ошибка");

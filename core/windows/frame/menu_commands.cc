@@ -3,6 +3,9 @@
 #include "core/windows/employees/sotrudnik.h"
 #include "core/windows/month_pay/nbasa.h"
 #include "core/windows/month_pay/zelvo.h"
+#include "core/windows/pension/np2004.h"
+#include "core/windows/pension/pensta.h"
+#include "core/windows/pension/pfr_edit.h"
 #include "core/windows/reference/dni_r.h"
 #include "core/windows/reference/konst.h"
 #include "core/windows/reference/obekt.h"
@@ -32,9 +35,9 @@ constexpr MenuCommand kCommands[] = {
     {"&Отчетные документы", "&Авансовые платежи", "AvansNew", nullptr},
     {"&Отчетные документы", "&Отчеты по категориям", "KategorPr", nullptr},
 
-    {"&Сервис", "&Исправить номера ПФР", "PfrEdit", nullptr},
-    {"&Сервис", "&Передать список в NP 2004", "np2004", nullptr},
-    {"&Сервис", "&Период работы", "Pensta", nullptr},
+    {"&Сервис", "&Исправить номера ПФР", "PfrEdit", &PfrEdit},
+    {"&Сервис", "&Передать список в NP 2004", "np2004", &np2004},
+    {"&Сервис", "&Период работы", "Pensta", &Pensta},
     {"&Сервис", "&Передать в НДФЛ", "ndfl2", nullptr},
 };
 
