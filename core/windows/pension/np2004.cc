@@ -20,16 +20,18 @@ namespace {
 
 constexpr std::string_view kCaption = "Передача в NP2004";
 
+// The names as wide as most are, so the thirteen columns fit the frame.
 struct Column {
   const char* header;
   const char* picture;
   FieldHandle field;
+  int width = 0;
 };
 const Column kColumns[] = {
-    {"NOM", "@n_4", SPI.NOM},         {"TABNOM", "@n_4", SPI.TABNOM},   {"FAM", "@s25", SPI.FAM},
-    {"NAME", "@s20", SPI.NAME},       {"OTC", "@s20", SPI.OTC},         {"DATEROG", "@d17", SPI.DATEROG},
-    {"SUMSTR", "@n10.2", SPI.SUMSTR}, {"SUMNAK", "@n10.2", SPI.SUMNAK}, {"BLM", "@n2", SPI.BLMES},
-    {"BLD", "@n2", SPI.BLDEN},        {"STRAX", "@s14", SPI.STRAX},     {"INN", "@s12", SPI.INN},
+    {"NOM", "@n_4", SPI.NOM},           {"TABNOM", "@n_4", SPI.TABNOM},     {"FAM", "@s25", SPI.FAM, 15},
+    {"NAME", "@s20", SPI.NAME, 11},     {"OTC", "@s20", SPI.OTC, 14},       {"DATEROG", "@d17", SPI.DATEROG},
+    {"SUMSTR", "@n10.2", SPI.SUMSTR},   {"SUMNAK", "@n10.2", SPI.SUMNAK},   {"BLM", "@n2", SPI.BLMES},
+    {"BLD", "@n2", SPI.BLDEN},          {"STRAX", "@s14", SPI.STRAX},       {"INN", "@s12", SPI.INN},
     {"POL", "@s1", SPI.POL},
 };
 
@@ -45,7 +47,7 @@ class Np2004Window final : public WindowProcedure {
                                                    .projection = {}, .filter = {}, .order = {}, .joins = {}});
     WindowDefinition w("np2004", Cp1251Literal(kCaption));
     std::vector<ColumnDefinition> columns;
-    for (const Column& c : kColumns) columns.push_back({.header = c.header, .picture = c.picture});
+    for (const Column& c : kColumns) columns.push_back({.header = c.header, .picture = c.picture, .width = c.width});
     list_ = w.List("list", std::move(columns), 10);
     count_.Define(w);
     transfer_ = w.Button(Cp1251Literal("Передать"));

@@ -29,6 +29,7 @@ class PenstaUpForm final : public TableForm {
   PenstaUpForm() : TableForm("PenstaUp", kPenstaTable, "Update the PENSTA File") {
     okText = "OK";
     cancelText = "Cancel";
+    captionByRequest = false;
   }
 
  protected:
