@@ -9,7 +9,7 @@
 #include "core/tables/nbasa.h"
 #include "core/tables/pension_fund.h"
 #include "core/windows/pension/fund_records.h"
-#include "core/windows/pension/pension_fund_folder.h"
+#include "core/windows/pension/pension_fund_tables.h"
 #include "framework/data/bulk_transaction.h"
 #include "runtime/cp1251.h"
 #include "storage/file_operations.h"
@@ -88,8 +88,8 @@ long Append(BulkTransaction& bulk, const std::vector<Prepared>& records, const s
 
 std::optional<long> TransferToPensionFund(const std::function<void(long)>& counted) {
   BulkTransaction bulk(kAction);
-  if (const std::optional<std::string> problem = PensionFundFolderProblem()) {
-    bulk.Fail(*managers::SPISOK, *problem);
+  if (const std::optional<FundTablesProblem> problem = PensionFundTablesProblem()) {
+    bulk.Fail(*ManagerOf(problem->table), problem->text);
     (void)bulk.Finish();
     return std::nullopt;
   }

@@ -8,7 +8,7 @@
 #include "core/startup/program_objects.h"
 #include "core/tables/pension_fund.h"
 #include "core/windows/pension/fund_transfer.h"
-#include "core/windows/pension/pension_fund_folder.h"
+#include "core/windows/pension/pension_fund_tables.h"
 #include "core/windows/pension/running_count.h"
 #include "framework/browse/browse_list.h"
 #include "framework/window/window_procedure.h"
@@ -53,14 +53,14 @@ class Np2004Window final : public WindowProcedure {
     transfer_ = w.Button(Cp1251Literal("Передать"));
     AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
     // Without the fund's folder the list stays empty: its table is nowhere.
-    reachable_ = !PensionFundFolderProblem();
+    reachable_ = !PensionFundTablesProblem();
     if (reachable_) UseTable(*spisok_);
     return w;
   }
 
   Level WindowOpened() override {
     if (!reachable_) {
-      (void)TellPensionFundFolderProblem(kCaption);
+      (void)TellPensionFundTablesProblem(kCaption);
       return LevelOk;
     }
     browse_.InitBrowse(list_, *view_, *this, *spisok_);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/tables/pension_fund.h"
-#include "core/windows/pension/pension_fund_folder.h"
+#include "core/windows/pension/pension_fund_tables.h"
 #include "core/windows/table_browse.h"
 #include "core/windows/table_form.h"
 
@@ -61,7 +61,7 @@ class PenstaUpForm final : public TableForm {
 }  // namespace
 
 void Pensta() {
-  if (TellPensionFundFolderProblem(kPensta.caption)) return;
+  if (TellPensionFundTablesProblem(kPensta.caption)) return;
   (void)TableBrowse(kPensta).RunWindow();
 }
 

@@ -1,0 +1,32 @@
+// Where the pension fund's tables are: "C:\INP_2004\BASE2004", drive C:
+// being the folder that section [Drives] of zelvo5.INI names
+// (storage/drive_folders.h). The windows of the exchange ask first, so that
+// a missing setting or folder, or a table there that does not open as the
+// fund's (damaged, of another layout), is said in words and nothing is
+// opened, made or written — a table manager would end the program at a
+// table it cannot open.
+//
+// Used only by the run token's holder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelvo {
+
+// What keeps the fund's tables from being used: drive C: without a folder,
+// its folder INP_2004\BASE2004 missing, or SPISOK.DBF or PENSTA.DBF there
+// but not opening. Words to follow a colon (CP1251, no final period);
+// nullopt when the folder is there and its tables open or are still to be made.
+struct FundTablesProblem {
+  std::string text;
+  std::string_view table;  // the table it concerns: "SPISOK" unless it is PENSTA's own
+};
+std::optional<FundTablesProblem> PensionFundTablesProblem();
+
+// Shows the problem, when there is one, in a box captioned `caption`
+// (UTF-8), and answers true; false when the folder is there.
+bool TellPensionFundTablesProblem(std::string_view caption);
+
+}  // namespace zelvo
