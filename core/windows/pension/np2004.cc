@@ -1,6 +1,7 @@
 #include "core/windows/pension/np2004.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,15 @@ class Np2004Window final : public WindowProcedure {
     count_.Define(w);
     transfer_ = w.Button(Cp1251Literal("Передать"));
     AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
-    // Without the fund's folder the list stays empty: its table is nowhere.
-    reachable_ = !PensionFundTablesProblem();
-    if (reachable_) UseTable(*spisok_);
+    // Without the fund's tables the list stays empty: nothing of them is opened.
+    problem_ = PensionFundTablesProblem();
+    if (!problem_) UseTable(*spisok_);
     return w;
   }
 
   Level WindowOpened() override {
-    if (!reachable_) {
-      (void)TellPensionFundTablesProblem(kCaption);
+    if (problem_) {
+      TellPensionFundTablesProblem(*problem_, kCaption);
       return LevelOk;
     }
     browse_.InitBrowse(list_, *view_, *this, *spisok_);
@@ -86,7 +87,7 @@ class Np2004Window final : public WindowProcedure {
   BrowseList browse_;
   RunningCount count_;
   ControlId list_ = 0, transfer_ = 0;
-  bool reachable_ = false;  // the fund's folder was there when the window opened
+  std::optional<FundTablesProblem> problem_;  // as the window opened
 };
 
 }  // namespace

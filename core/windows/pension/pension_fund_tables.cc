@@ -60,15 +60,12 @@ std::optional<FundTablesProblem> PensionFundTablesProblem() {
   return std::nullopt;
 }
 
-bool TellPensionFundTablesProblem(std::string_view caption) {
-  const std::optional<FundTablesProblem> problem = PensionFundTablesProblem();
-  if (!problem) return false;
+void TellPensionFundTablesProblem(const FundTablesProblem& problem, std::string_view caption) {
   MessageBoxRequest box;
-  box.text = Said("Таблицы NP2004 недоступны: ") + problem->text + ".";
+  box.text = Said("Таблицы NP2004 недоступны: ") + problem.text + ".";
   box.caption = Said(caption);
   box.icon = MessageIcon::Exclamation;
   (void)TheWindowRuntime().Show(box);
-  return true;
 }
 
 }  // namespace zelvo

@@ -25,8 +25,7 @@ struct FundTablesProblem {
 };
 std::optional<FundTablesProblem> PensionFundTablesProblem();
 
-// Shows the problem, when there is one, in a box captioned `caption`
-// (UTF-8), and answers true; false when the folder is there.
-bool TellPensionFundTablesProblem(std::string_view caption);
+// Shows the problem in a box captioned `caption` (UTF-8).
+void TellPensionFundTablesProblem(const FundTablesProblem& problem, std::string_view caption);
 
 }  // namespace zelvo

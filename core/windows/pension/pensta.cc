@@ -1,5 +1,6 @@
 #include "core/windows/pension/pensta.h"
 
+#include <optional>
 #include <string>
 
 #include "core/tables/pension_fund.h"
@@ -61,7 +62,10 @@ class PenstaUpForm final : public TableForm {
 }  // namespace
 
 void Pensta() {
-  if (TellPensionFundTablesProblem(kPensta.caption)) return;
+  if (const std::optional<FundTablesProblem> problem = PensionFundTablesProblem()) {
+    TellPensionFundTablesProblem(*problem, kPensta.caption);
+    return;
+  }
   (void)TableBrowse(kPensta).RunWindow();
 }
 
