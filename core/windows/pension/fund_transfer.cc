@@ -68,9 +68,10 @@ std::optional<std::vector<Prepared>> Prepare(BulkTransaction& bulk) {
 long Append(BulkTransaction& bulk, const std::vector<Prepared>& records, const std::function<void(long)>& counted) {
   TableManager& spisok = *managers::SPISOK;
   TableManager& pensta = *managers::PENSTA;
-  if (!bulk.Join(spisok) || !bulk.Join(pensta)) return 0;
   long written = 0;
   const std::string of = " из " + std::to_string(records.size());
+  bulk.Written("Передано сотрудников: 0" + of + ".");
+  if (!bulk.Join(spisok) || !bulk.Join(pensta)) return 0;
   for (const Prepared& made : records) {
     bulk.Written("Передано сотрудников: " + std::to_string(written) + of + ".");
     spisok.Buffer() = made.spisok;

@@ -19,17 +19,25 @@ std::string Shown(const std::filesystem::path& path) {
   return Utf8ToCp1251(path.string()).value_or(path.string());
 }
 
-// A table that is there but does not open as the fund's table (damaged, or
-// of another layout): its manager would end the program at its first use.
-// Opened read-only, sharing everything, and closed at once; a missing table
-// is none of this (it is made at the first use).
+// A table that does not open as the fund's table (damaged, or of another
+// layout), or that is not there and cannot be made (a full disk, a folder
+// not to be written): its manager would end the program at its first use.
+// A missing table is made here, empty, as its first use would make it; one
+// made only in part is taken away again. Opened read-only, sharing
+// everything, and closed at once.
 std::optional<std::string> TableProblem(const TableDeclaration& table) {
   const std::optional<std::string> path = MachinePath(table.fileName);
-  std::error_code error;
-  if (!path || !std::filesystem::exists(*path, error)) return std::nullopt;
+  if (!path) return std::nullopt;
   const FileDeclaration declaration{.label = table.label, .driver = table.driver, .name = *path,
-                                    .attributes = 0, .fields = table.fields, .keys = table.keys};
+                                    .attributes = kFileCreate, .fields = table.fields, .keys = table.keys};
   File file(declaration);
+  std::error_code error;
+  if (!std::filesystem::exists(*path, error)) {
+    if (const ErrorCode made = PerformFileOperation(file, FileOperation::CREATE); Failed(made)) {
+      std::filesystem::remove(*path, error);
+      return Said("таблица ") + Shown(*path) + Said(" не создана: ") + ErrorText(made);
+    }
+  }
   OperationArguments arguments;
   arguments.mode = AccessMode{0x40};
   const ErrorCode code = PerformFileOperation(file, FileOperation::OPEN, arguments);

@@ -39,7 +39,7 @@ constexpr int kEmployees = 3;
 // tables made empty there: the bulk actions are then the only writers.
 class PensionFolder {
  public:
-  PensionFolder() {
+  explicit PensionFolder(bool fundTables = true) {
     RegisterBuiltInDrivers();
     const std::filesystem::path fund = folder_.Path() / "c" / "INP_2004" / "BASE2004";
     std::filesystem::create_directories(fund);
@@ -54,6 +54,7 @@ class PensionFolder {
       (void)NBA.DATA.Set(r, Date(3, 1, 2004));
       (void)NBA.FOND.Set(r, Decimal(1000 * i));
     });
+    if (!fundTables) return;
     Write(kSpisokTable, (fund / "SPISOK.DBF").string(), 0, nullptr);
     Write(kPenstaTable, (fund / "PENSTA.DBF").string(), 0, nullptr);
   }
@@ -155,6 +156,34 @@ TEST(PensionBulkActions, ATransferStoppedByAFailedWriteSaysWhatTheFundsTablesHol
   EXPECT_GT(n, 4u) << "the failures fell into the transfer";
   for (int held = 0; held < kEmployees; ++held) EXPECT_GT(heldSeen[held], 0) << held << " employees held";
   EXPECT_TRUE(inTheMiddle);
+}
+
+// The fund's tables not there yet are made as the window opens; a failed
+// write while they are made is said then, the program goes on, and no table
+// is left made in part.
+TEST(PensionBulkActions, AFundTableThatCannotBeMadeIsSaidAndNotLeftHalfMade) {
+  const std::string script =
+      "menu \"Сервис/Передать список в NP 2004\"\n"
+      "expect-message \"Таблицы NP2004 недоступны: таблица \" \"Передача в NP2004\"\n"
+      "expect-message \"не создана: \"\n"
+      "answer Ok\n"
+      "window \"Передача в NP2004\"\n"
+      "close\n";
+  std::uint64_t n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    const PensionFolder folder(/*fundTables=*/false);
+    const ReferenceOutcome failed = RunSession(folder, script, n);
+    if (!failed.errors.empty()) break;  // both tables were made: the failure fell later
+    for (const char* name : {"SPISOK.DBF", "PENSTA.DBF"}) {
+      if (!std::filesystem::exists(folder.Fund(name))) continue;
+      const TableDeclaration& table = name[0] == 'S' ? kSpisokTable : kPenstaTable;
+      EXPECT_EQ(PensionFolder::Column(table, folder.Fund(name), FieldHandle(table.fields, 0)),
+                std::vector<std::string>{})
+          << name << " is there but not a whole empty table";
+    }
+  }
+  EXPECT_GT(n, 2u) << "failures fell into making both tables";
 }
 
 TEST(PensionBulkActions, ARepairStoppedByAFailedWriteLeavesEveryNumberAsItWas) {
