@@ -34,12 +34,12 @@ WindowDefinition TableBrowse::DefineWindow() {
                        .stacked = column.stacked});
   list_ = w.List("list", std::move(columns), description_.rows);
   if (description_.picks) select_ = w.Button(Cp1251Literal("&Выбрать"));
-  insert_ = w.Button(Cp1251Literal("&Добавить"));
-  change_ = w.Button(Cp1251Literal("&Изменить"));
-  delete_ = w.Button(Cp1251Literal("&Удалить"));
+  insert_ = w.Button(Cp1251Literal(description_.buttons.insert));
+  change_ = w.Button(Cp1251Literal(description_.buttons.change));
+  delete_ = w.Button(Cp1251Literal(description_.buttons.remove));
   if (description_.form == nullptr)
     for (const ControlId button : {insert_, change_, delete_}) w[button].disabled = true;
-  AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
+  AddCloseButton(w.Button(Cp1251Literal(description_.buttons.close), ButtonRole::Cancel), kCancelled);
   UseTable(*relations_);
   return w;
 }

@@ -51,6 +51,15 @@ struct BrowseColumn {
   bool stacked = false;     // under the column before it, in the same cell
 };
 
+// The texts of the browse's buttons (UTF-8); the generic browses of the
+// pension fund's tables keep the English ones of their program.
+struct BrowseButtonTexts {
+  std::string_view insert = "&Добавить";
+  std::string_view change = "&Изменить";
+  std::string_view remove = "&Удалить";
+  std::string_view close = "Закрыть";
+};
+
 struct TableBrowseDescription {
   std::string_view procedure;  // the procedure's name: its INI section, its entry on the procedure stack
   std::string_view caption;    // UTF-8
@@ -62,6 +71,7 @@ struct TableBrowseDescription {
   ProcedureFunction form = nullptr;
   std::string_view locatorPrompt = {};  // UTF-8; empty: a letter typed jumps
   ProcedureFunction beforeChoice = nullptr;
+  BrowseButtonTexts buttons = {};
 };
 
 class TableBrowse final : public WindowProcedure {

@@ -46,7 +46,7 @@ void TableForm::AddDitto(ControlId control, FieldHandle field) {
 }
 
 WindowDefinition TableForm::DefineWindow() {
-  WindowDefinition w(Name(), UpdateFormCaption(request, caption_));
+  WindowDefinition w(Name(), captionByRequest ? UpdateFormCaption(request, caption_) : caption_);
   ditto_ = false;
   UsePrimaryTable(*RelationsOf(table_.label));
   DefineFields(w);

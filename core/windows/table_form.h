@@ -55,6 +55,8 @@ class TableForm : public WindowProcedure {
   // The buttons' texts (UTF-8).
   std::string_view okText = "Ввод";
   std::string_view cancelText = "Отмена";
+  // False: the form's caption is always `caption`, whatever its request.
+  bool captionByRequest = true;
 
  private:
   WindowDefinition DefineWindow() final;

@@ -251,7 +251,12 @@ void InPlaceEditor::FinishRow(RowEnd mode) {
     TableManager& table = bc->primary->Me();
     const std::uint32_t stash = table.StashBuffer();
     bc->LoadSelectedIntoBuffer();
-    const Level written = req == RecordAction::Insert ? table.AddRecord() : bc->primary->UpdateWithChildren(false);
+    // The writes check the record's fields quietly (a form has checked them
+    // as they were typed); a row has no other place to say why it is refused.
+    std::size_t failing = 0;
+    Level written = table.CheckRecord(true, failing);
+    if (written == LevelOk)
+      written = req == RecordAction::Insert ? table.AddRecord() : bc->primary->UpdateWithChildren(false);
     if (written == LevelOk) {
       response = kCompleted;
       table.UnstashBuffer(stash, false);

@@ -17,7 +17,8 @@
 // rewritten through the table manager or relation set), abandons (a new row
 // taken away and its reserved number given back), or asks message 35 first;
 // a row that was not changed is never saved. A cancelled question or a failed
-// write keeps the row in edit with the user's values.
+// write keeps the row in edit with the user's values; a field the table's
+// rules refuse is said before the write (which checks them without a word).
 //
 // The event that ended the edit (a close, a button, a click elsewhere) is
 // posted again once the editor has ended, so it then does what it was for.

@@ -84,9 +84,11 @@ void BulkTransaction::Tell() {
   if (committing_) text += Cp1251Literal("Записи изменены полностью или не изменены совсем: проверьте их.");
   else if (partial.empty()) text += Cp1251Literal("Записи не изменены.");
   // A table written as the action went keeps what it got, whatever became of the others.
-  if (!partial.empty())
+  if (!partial.empty()) {
     text += (committing_ ? " " : "") + Cp1251Literal("В таблице ") + partial +
             Cp1251Literal(" осталось записанное до ошибки.");
+    if (!written_.empty()) text += " " + Cp1251Literal(written_);
+  }
   MessageBoxRequest box;
   box.text = text;
   box.caption = Cp1251Literal("Ошибка");

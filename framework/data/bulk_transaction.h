@@ -12,7 +12,9 @@
 //
 // A table whose driver has no transactions (the dBase IV tables of the
 // pension fund's program) is written as the action goes: a failure then
-// leaves in it what was written before, and the message says so by name.
+// leaves in it what was written before, and the message says so by name,
+// followed by what the action said of it last (Written: "Передано
+// сотрудников: 3 из 10.").
 // The action stops at its first failure; Check answers false from then on.
 //
 // Actions and messages (CP1251 in the box; the action's name is UTF-8):
@@ -57,6 +59,9 @@ class BulkTransaction {
   bool Check(ErrorCode code, TableManager& table);
   // A failure found by the action itself (a value that does not fit).
   void Fail(TableManager& table, std::string_view why);
+  // What the tables written as the action goes hold of it so far (UTF-8),
+  // said after their names when the action fails.
+  void Written(std::string_view what) { written_ = what; }
 
   bool Failed() const { return failed_; }
 
@@ -81,6 +86,7 @@ class BulkTransaction {
   bool committing_ = false;  // the failure is a COMMIT's: its outcome is not known
   TableManager* failedTable_ = nullptr;
   std::string why_;
+  std::string written_;
 };
 
 }  // namespace zelvo

@@ -10,6 +10,10 @@ A case is a folder:
                       after it, in name order, on the same data directory
     data/TABLE.jsonl  optional: loaded with `zelvo table load` before the
                       first session (TABLE.csv as CSV)
+    files/            optional: copied into the data directory before the
+                      first session, folders and all (a zelvo5.INI, the
+                      folder of a drive); a file named .keep only keeps its
+                      folder and is not copied
     today             optional: the date the program takes as today
                       (YYYY-MM-DD; 2024-03-15 when absent)
     expected/         optional: after the last session, expected/TABLE.jsonl
@@ -20,6 +24,10 @@ A case is a folder:
                       stored NBASA record of that employee and month must equal
                       the record `zelvo calc` computes from it, and the stored
                       NZELVO lines of the month its lines, in the order stored
+    expected/PATH.DBF.jsonl  (at any depth under expected/) the dBase table
+                      PATH.DBF of the data directory as an independent reader
+                      reads it (read_dbf.py: python3-dbfread under
+                      /usr/bin/python3), one record a line
     files.txt         optional: the data directory's file names after the
                       last session, one a line, in name order
     outcome.txt       optional: the last session's exit status on the first
@@ -35,6 +43,7 @@ import glob
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -74,6 +83,10 @@ def main():
                 print(f"{name}: loading {path} failed ({done.returncode}): {done.stderr}", file=sys.stderr)
                 return 1
 
+        files = os.path.join(case, "files")
+        if os.path.isdir(files):
+            shutil.copytree(files, directory, dirs_exist_ok=True, ignore=shutil.ignore_patterns(".keep"))
+
         today_file = os.path.join(case, "today")
         today = open(today_file).read().strip() if os.path.exists(today_file) else "2024-03-15"
         sessions = sorted(glob.glob(os.path.join(case, "session*.script")),
@@ -108,10 +121,18 @@ def main():
 
 def compare(zelvo, case, directory, env):
     failures = []
-    for path in sorted(glob.glob(os.path.join(case, "expected", "*"))):
-        file_name = os.path.basename(path)
+    expected_folder = os.path.join(case, "expected")
+    for path in sorted(glob.glob(os.path.join(expected_folder, "**", "*"), recursive=True)):
+        if os.path.isdir(path):
+            continue
+        file_name = os.path.relpath(path, expected_folder)
         expected = open(path, "rb").read()
-        if file_name.endswith(".jsonl"):
+        if file_name.upper().endswith(".DBF.JSONL"):
+            table = os.path.join(directory, file_name[:-len(".jsonl")])
+            done = subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "read_dbf.py"), table],
+                                  capture_output=True, timeout=60)
+            found = done.stdout if done.returncode == 0 else done.stderr
+        elif file_name.endswith(".jsonl"):
             table = file_name[:-len(".jsonl")]
             done = subprocess.run([zelvo, "--dir", directory, "table", "dump", table], env=env,
                                   capture_output=True, timeout=60)

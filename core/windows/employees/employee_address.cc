@@ -4,7 +4,7 @@
 
 namespace zelvo {
 
-std::string ComposedAddress(const RecordBuffer& e) {
+std::string ComposedAddress(const RecordBuffer& e, std::size_t most) {
   using Text = TextField<FieldType::String>;
   auto part = [&](Text field) { return field.Clipped(e); };
   auto named = [&](Text name, Text type) { return part(name) + " " + part(type); };
@@ -12,8 +12,7 @@ std::string ComposedAddress(const RecordBuffer& e) {
                      named(BAS.REGION, BAS.TIPREG) + "," + named(BAS.GOROD, BAS.TIPGOR) + "," +
                      named(BAS.PUNKT, BAS.TIPNP) + "," + named(BAS.ADRES, BAS.TIPUL) + "," + part(BAS.DOM) + "," +
                      part(BAS.KORP) + "," + part(BAS.KV);
-  constexpr std::size_t kMost = 199;  // BAS:ADRESS without its closing zero
-  if (text.size() > kMost) text.resize(kMost);
+  if (text.size() > most) text.resize(most);
   return text;
 }
 

@@ -8,7 +8,8 @@
 // Each part is taken with its trailing blanks removed; an empty part keeps
 // its separators (the single blanks above are the empty district and
 // settlement with their empty type words). Texts are CP1251, the result cut to
-// the 199 characters BAS:ADRESS holds. Pure functions over a BASA record.
+// `most` characters: the 199 BAS:ADRESS holds, or the 200 of the pension
+// fund's SPI:ADRES. Pure functions over a BASA record.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@
 
 namespace zelvo {
 
-std::string ComposedAddress(const RecordBuffer& employee);
+std::string ComposedAddress(const RecordBuffer& employee, std::size_t most = 199);
 
 // The text field holds more than blanks.
 bool Filled(const RecordBuffer& record, TextField<FieldType::String> field);

@@ -5,6 +5,9 @@
 #include "core/windows/month_pay/zelvo.h"
 #include "core/windows/one_off/avans_new.h"
 #include "core/windows/one_off/bolnica.h"
+#include "core/windows/pension/np2004.h"
+#include "core/windows/pension/pensta.h"
+#include "core/windows/pension/pfr_edit.h"
 #include "core/windows/piecework/sdelka.h"
 #include "core/windows/reference/dni_r.h"
 #include "core/windows/reference/konst.h"
@@ -35,9 +38,9 @@ constexpr MenuCommand kCommands[] = {
     {"&Отчетные документы", "&Авансовые платежи", "AvansNew", &AvansNew},
     {"&Отчетные документы", "&Отчеты по категориям", "KategorPr", nullptr},
 
-    {"&Сервис", "&Исправить номера ПФР", "PfrEdit", nullptr},
-    {"&Сервис", "&Передать список в NP 2004", "np2004", nullptr},
-    {"&Сервис", "&Период работы", "Pensta", nullptr},
+    {"&Сервис", "&Исправить номера ПФР", "PfrEdit", &PfrEdit},
+    {"&Сервис", "&Передать список в NP 2004", "np2004", &np2004},
+    {"&Сервис", "&Период работы", "Pensta", &Pensta},
     {"&Сервис", "&Передать в НДФЛ", "ndfl2", nullptr},
 };
 
