@@ -186,18 +186,20 @@ TEST(PensionBulkActions, AFundTableThatCannotBeMadeIsSaidAndNotLeftHalfMade) {
   EXPECT_GT(n, 2u) << "failures fell into making both tables";
 }
 
-TEST(PensionBulkActions, ARepairStoppedByAFailedWriteLeavesEveryNumberAsItWas) {
+// The repair is one transaction over the register, whose writes all come at
+// its commit: a failure leaves every number as it was or, when the commit
+// may have passed the point after which it is whole, every number repaired
+// (the message says it cannot tell) -- never a part.
+TEST(PensionBulkActions, ARepairStoppedByAFailedWriteLeavesEveryNumberOrNone) {
   const std::string script =
       "menu \"Сервис/Исправить номера ПФР\"\n"
       "window \"Конвертор страхового номера\"\n"
       "press \"Исправить\"\n"
-      "expect-message \"Не выполнено: Исправление номеров ПФР.\" Ошибка\n"
-      "expect-message \"Записи не изменены.\"\n"
+      "expect-message \"Исправление номеров ПФР.\" Ошибка\n"
       "answer Ok\n"
-      "expect-value N 0\n"
-      "expect-row list 1 1 Сотрудник1 \"\" \"\" \"\" 1000000000\n"
       "close\n";
   const std::vector<std::string> before{"1000000000", "2000000000", "3000000000"};
+  const std::vector<std::string> repaired{"01000000000", "02000000000", "03000000000"};
   std::uint64_t n = 1;
   for (;; ++n) {
     SCOPED_TRACE("write " + std::to_string(n) + " fails");
@@ -206,11 +208,10 @@ TEST(PensionBulkActions, ARepairStoppedByAFailedWriteLeavesEveryNumberAsItWas) {
     const std::vector<std::string> numbers =
         PensionFolder::Column(kBasaTable, (folder.Path() / kBasaTable.fileName).string(), BAS.STRAH);
     if (!failed.errors.empty()) {
-      EXPECT_EQ(numbers, (std::vector<std::string>{"01000000000", "02000000000", "03000000000"}))
-          << "only a repair that went through may leave its message out: " << failed.errors;
+      EXPECT_EQ(numbers, repaired) << "only a repair that went through may leave its message out: " << failed.errors;
       break;
     }
-    EXPECT_EQ(numbers, before);
+    EXPECT_TRUE(numbers == before || numbers == repaired);
   }
   EXPECT_GT(n, 1u) << "a failure fell into the repair";
 }

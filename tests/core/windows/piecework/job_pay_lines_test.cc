@@ -181,13 +181,16 @@ TEST(JobPayLines, AWriteFailingAnywhereLeavesBothTablesAsTheyWere) {
         } else {
           EXPECT_FALSE(done);
           ASSERT_EQ(runtime.shown.size(), 1u);
-          EXPECT_EQ(runtime.shown[0].rfind(action.message, 0), 0u) << runtime.shown[0];
+          // Known to have failed, or a commit whose outcome cannot be told.
+          const std::string& shown = runtime.shown[0];
+          const std::string unconfirmed =
+              "Сохранение не подтверждено: " + std::string(action.message).substr(std::string("Не выполнено: ").size());
+          EXPECT_TRUE(shown.rfind(action.message, 0) == 0 || shown.rfind(unconfirmed, 0) == 0) << shown;
           const Stored left = ReadStored();
-          if (runtime.shown[0].find("Записи не изменены.") != std::string::npos) {
-            EXPECT_EQ(left, original) << runtime.shown[0];
+          if (shown.find("Записи не изменены.") != std::string::npos) {
+            EXPECT_EQ(left, original) << shown;
           } else {
-            EXPECT_NE(runtime.shown[0].find("Изменения записаны во все таблицы или ни в одну"), std::string::npos)
-                << runtime.shown[0];
+            EXPECT_NE(shown.find("Записи изменены полностью или не изменены совсем"), std::string::npos) << shown;
             EXPECT_TRUE(left == original || left == action.done) << runtime.shown[0];
             ++uncertain;
           }
