@@ -14,6 +14,7 @@
 #include "core/windows/frame/main_frame.h"
 #include "core/windows/month_pay/dat_sel.h"
 #include "core/windows/refusal.h"
+#include "core/windows/report_buttons.h"
 #include "core/windows/table_view.h"
 #include "core/windows/watched_list.h"
 #include "framework/window/window_procedure.h"
@@ -84,17 +85,10 @@ class ZelvoWindow final : public WindowProcedure {
     Amount(w, "Мед.страх.фед. 0,8%", FieldBinding("N02", taxes_, TAX.N02));
     w.End();
 
-    reports_.clear();
     for (const ReportGroup& group : kReports) {
       const ControlId box = w.BeginGroup(Cp1251Literal(group.caption));
       w[box].beside = group.beside;
-      for (const ReportButton& b : group.buttons) {
-        const ControlId button = w.Button(Cp1251Literal(b.text));
-        w[button].name = b.procedure;
-        const ReportProcedureFunction run = FindReportProcedure(b.procedure);
-        w[button].disabled = run == nullptr;
-        reports_.emplace_back(button, run);
-      }
+      for (const ReportButton& b : group.buttons) (void)reports_.Add(w, b.text, b.procedure);
       w.End();
     }
     const ControlId singles = w.BeginGroup(Cp1251Literal("Распечатка документов по одному"));
@@ -136,8 +130,7 @@ class ZelvoWindow final : public WindowProcedure {
   }
 
   Level OnAccepted(const Event& event) override {
-    for (const auto& [button, run] : reports_) {
-      if (button != event.control || run == nullptr) continue;
+    if (const ReportProcedureFunction run = reports_.ReportOf(event.control)) {
       UpdateComponents();
       window().Update();
       (void)TheWindowRuntime().StartProcedure(run, kMenuProcedureStack);
@@ -168,7 +161,7 @@ class ZelvoWindow final : public WindowProcedure {
   RecordBuffer taxes_{kMonthTaxValuesFields};
   ControlId list_ = 0, select_ = 0;
   bool told_ = false;
-  std::vector<std::pair<ControlId, ReportProcedureFunction>> reports_;
+  ReportButtons reports_;
 };
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "core/windows/one_off/advance_values.h"
 #include "core/windows/table_form.h"
 #include "core/windows/watched_list.h"
+#include "core/windows/report_buttons.h"
+#include "core/windows/table_view.h"
 #include "framework/window/window_procedure.h"
 #include "runtime/cp1251.h"
 #include "runtime/date_time.h"
@@ -51,9 +53,7 @@ class AvansNewWindow final : public WindowProcedure {
  protected:
   WindowDefinition DefineWindow() override {
     advances_ = RelationsOf("AVANSNEW");
-    view_ = std::make_unique<View>(ViewDeclaration{.label = "AvansNew",
-                                                   .primary = {&advances_->Me().file(), "ABN"},
-                                                   .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    view_ = TableView(kAvansnewTable, "AvansNew");
     WindowDefinition w("AvansNew", Cp1251Literal("Расчеты по авансовым платежам"));
     std::vector<ColumnDefinition> columns{{.header = Cp1251Literal("Дата"), .picture = "@d6."}};
     for (const Month& m : kMonths) {
@@ -76,14 +76,7 @@ class AvansNewWindow final : public WindowProcedure {
     std::vector<WindowDefinition::Choice> quarters;
     for (const char* q : {"1", "2", "3", "4"}) quarters.push_back({q, q});
     (void)w.Radio(Cp1251Literal("Выбор квартала тек. года"), FieldBinding("KV", kept, ADV.KV), quarters);
-    reports_.clear();
-    for (const ReportButton& r : kReports) {
-      const ControlId button = w.Button(Cp1251Literal(r.text));
-      w[button].name = r.procedure;
-      const ReportProcedureFunction run = FindReportProcedure(r.procedure);
-      w[button].disabled = run == nullptr;
-      reports_.emplace_back(button, run);
-    }
+    for (const ReportButton& r : kReports) (void)reports_.Add(w, r.text, r.procedure);
     UseTable(*advances_);
     return w;
   }
@@ -110,8 +103,7 @@ class AvansNewWindow final : public WindowProcedure {
   }
 
   Level OnAccepted(const Event& event) override {
-    for (const auto& [button, run] : reports_) {
-      if (button != event.control || run == nullptr) continue;
+    if (const ReportProcedureFunction run = reports_.ReportOf(event.control)) {
       UpdateComponents();
       window().Update();
       run();
@@ -161,7 +153,7 @@ class AvansNewWindow final : public WindowProcedure {
   std::unique_ptr<View> view_;
   WatchedList browse_;
   ControlId list_ = 0, select_ = 0, insert_ = 0, change_ = 0, delete_ = 0;
-  std::vector<std::pair<ControlId, ReportProcedureFunction>> reports_;
+  ReportButtons reports_;
 };
 
 class AvansNewUpForm final : public TableForm {

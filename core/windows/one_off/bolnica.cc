@@ -15,6 +15,7 @@
 #include "core/windows/one_off/sheet_actions.h"
 #include "core/windows/refusal.h"
 #include "core/windows/watched_list.h"
+#include "core/windows/table_view.h"
 #include "framework/browse/letter_scale.h"
 #include "framework/window/window_procedure.h"
 #include "platform/window_runtime.h"
@@ -78,9 +79,7 @@ class BolnicaWindow final : public WindowProcedure {
  protected:
   WindowDefinition DefineWindow() override {
     sheet_ = RelationsOf("BOLNICA");
-    view_ = std::make_unique<View>(ViewDeclaration{.label = "Bolnica",
-                                                   .primary = {&sheet_->Me().file(), "BOL"},
-                                                   .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    view_ = TableView(kBolnicaTable, "Bolnica");
     WindowDefinition w("Bolnica", Cp1251Literal("Ввод данных из списков"));
     locator_ = w.Entry(Cp1251Literal("Введите фамилию"), FieldBinding(), "@s30");
     std::vector<ColumnDefinition> columns;

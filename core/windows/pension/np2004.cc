@@ -11,6 +11,7 @@
 #include "core/windows/pension/fund_transfer.h"
 #include "core/windows/pension/pension_fund_tables.h"
 #include "core/windows/pension/running_count.h"
+#include "core/windows/table_view.h"
 #include "framework/browse/browse_list.h"
 #include "framework/window/window_procedure.h"
 #include "runtime/cp1251.h"
@@ -43,9 +44,7 @@ class Np2004Window final : public WindowProcedure {
  protected:
   WindowDefinition DefineWindow() override {
     spisok_ = RelationsOf("SPISOK");
-    view_ = std::make_unique<View>(ViewDeclaration{.label = "np2004",
-                                                   .primary = {&spisok_->Me().file(), "SPI"},
-                                                   .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    view_ = TableView(kSpisokTable, "np2004");
     WindowDefinition w("np2004", Cp1251Literal(kCaption));
     std::vector<ColumnDefinition> columns;
     for (const Column& c : kColumns) columns.push_back({.header = c.header, .picture = c.picture, .width = c.width});

@@ -9,6 +9,7 @@
 #include "core/tables/basa.h"
 #include "core/windows/pension/insurance_number_repair.h"
 #include "core/windows/pension/running_count.h"
+#include "core/windows/table_view.h"
 #include "framework/browse/browse_list.h"
 #include "framework/window/window_procedure.h"
 #include "runtime/cp1251.h"
@@ -38,9 +39,7 @@ class PfrEditWindow final : public WindowProcedure {
  protected:
   WindowDefinition DefineWindow() override {
     basa_ = RelationsOf("BASA");
-    view_ = std::make_unique<View>(ViewDeclaration{.label = "PfrEdit",
-                                                   .primary = {&basa_->Me().file(), "BAS"},
-                                                   .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    view_ = TableView(kBasaTable, "PfrEdit");
     WindowDefinition w("PfrEdit", Cp1251Literal("Конвертор страхового номера"));
     sheet_ = w.BeginSheet("sheet");
     w.BeginTab(Cp1251Literal("По номеру"));

@@ -13,6 +13,8 @@
 #include "core/windows/piecework/job_pay_lines.h"
 #include "core/windows/piecework/sdelka_up.h"
 #include "core/windows/watched_list.h"
+#include "core/windows/report_buttons.h"
+#include "core/windows/table_view.h"
 #include "framework/window/window_procedure.h"
 #include "runtime/cp1251.h"
 
@@ -40,9 +42,7 @@ class SdelkaBrowse final : public WindowProcedure {
  protected:
   WindowDefinition DefineWindow() override {
     jobs_ = RelationsOf("SDELKA");
-    view_ = std::make_unique<View>(ViewDeclaration{.label = "Sdelka",
-                                                   .primary = {&jobs_->Me().file(), "SDE"},
-                                                   .projection = {}, .filter = {}, .order = {}, .joins = {}});
+    view_ = TableView(kSdelkaTable, "Sdelka");
     WindowDefinition w("Sdelka", Cp1251Literal("Расчеты по сдельной работе"));
     std::vector<ColumnDefinition> columns;
     for (const Column& c : kColumns) columns.push_back({.header = Cp1251Literal(c.header), .picture = c.picture});
@@ -51,9 +51,7 @@ class SdelkaBrowse final : public WindowProcedure {
     insert_ = w.Button(Cp1251Literal("&Добавить"));
     change_ = w.Button(Cp1251Literal("&Изменить"));
     delete_ = w.Button(Cp1251Literal("&Удалить"));
-    print_ = w.Button(Cp1251Literal("Отпечатать "));
-    report_ = FindReportProcedure("SdelkaPr");
-    w[print_].disabled = report_ == nullptr;
+    (void)reports_.Add(w, "Отпечатать ", "SdelkaPr");
     AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
     UseTable(*jobs_);
     return w;
@@ -83,14 +81,14 @@ class SdelkaBrowse final : public WindowProcedure {
   }
 
   Level OnAccepted(const Event& event) override {
-    if (event.control == print_ && report_ != nullptr) {
+    if (const ReportProcedureFunction report = reports_.ReportOf(event.control)) {
       UpdateComponents();
       window().Update();
       // The sheet of the highlighted job's date; with no job listed, of the
       // working date, which has none to print.
       if (browse_.currentChoice != 0) FollowHighlightedJob();
       else (void)VAR.datN.Set(ProgramVariables(), VAR.dat.Get(ProgramVariables()));
-      report_();
+      report();
       return LevelOk;
     }
     return WindowProcedure::OnAccepted(event);
@@ -127,8 +125,8 @@ class SdelkaBrowse final : public WindowProcedure {
   RelationSet* jobs_ = nullptr;
   std::unique_ptr<View> view_;
   WatchedList browse_;
-  ReportProcedureFunction report_ = nullptr;
-  ControlId list_ = 0, select_ = 0, insert_ = 0, change_ = 0, delete_ = 0, print_ = 0;
+  ReportButtons reports_;
+  ControlId list_ = 0, select_ = 0, insert_ = 0, change_ = 0, delete_ = 0;
 };
 
 }  // namespace
