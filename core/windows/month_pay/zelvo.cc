@@ -8,6 +8,7 @@
 #include "core/dictionary_setup.h"
 #include "core/month_taxes.h"
 #include "core/program_variable_scope.h"
+#include "core/program_variables.h"
 #include "core/report_procedures.h"
 #include "core/startup/program_objects.h"
 #include "core/tables/nbasa.h"
@@ -107,7 +108,12 @@ class ZelvoWindow final : public WindowProcedure {
     PendingRequest = RecordAction::Select;
     DatSel();
     LastResponse = kCancelled;
-    (void)LoadMonthWorkingDays(PayGlobals::Program());
+    // The window's month is its own from here on: a pay form opened meanwhile
+    // moves the program's `dat` to the month it computes.
+    (void)VAR.dat.Set(month_, VAR.dat.Get(ProgramVariables()));
+    const FieldDeclaration& dat = VAR.dat.Declaration();
+    variables_.Bindings().Bind("dat", dat, month_.Bytes().data() + dat.offset);
+    (void)LoadMonthWorkingDays(Month());
 
     browse_.InitBrowse(list_, *view_, *this, *nbasa_);
     (void)browse_.AddSortOrder(nullptr, 0);
@@ -118,8 +124,8 @@ class ZelvoWindow final : public WindowProcedure {
     browse_.selectControl = select_;
     browse_.hideSelect = true;
     browse_.refilled = [this] {
-      PayResult result = ComputeMonthContributions(PayGlobals::Program());
-      result.Merge(ComputeContributions(PayGlobals::Program(), &taxes_));
+      PayResult result = ComputeMonthContributions(Month());
+      result.Merge(ComputeContributions(Month(), &taxes_));
       if (!result.Ok()) TellUnshown(result);
     };
     browse_.eventTaken = [this] {
@@ -133,6 +139,19 @@ class ZelvoWindow final : public WindowProcedure {
     if (const ReportProcedureFunction run = reports_.ReportOf(event.control)) {
       UpdateComponents();
       window().Update();
+      // The reports read the month, its working days, the fund and F28 from
+      // the program's values, which another pay window may have moved or
+      // cleared since this list was filled: they are this window's again.
+      (void)VAR.dat.Set(ProgramVariables(), VAR.dat.Get(month_));
+      PayResult result = LoadMonthWorkingDays(Month());
+      result.Merge(ComputeMonthContributions(Month()));
+      result.Merge(ComputeContributions(Month(), &taxes_));
+      window().Display();
+      if (!result.Ok()) {
+        told_ = false;
+        TellUnshown(result);
+        return LevelOk;
+      }
       (void)TheWindowRuntime().StartProcedure(run, kMenuProcedureStack);
       return LevelOk;
     }
@@ -140,6 +159,9 @@ class ZelvoWindow final : public WindowProcedure {
   }
 
  private:
+  // The pay values with this window's month in place of the program's `dat`.
+  PayGlobals Month() { return PayGlobals{month_, PayValues()}; }
+
   // A fund too large for a contribution's field (or a table that could not
   // be read) is said once, rather than leaving an old value on show unsaid.
   void TellUnshown(const PayResult& result) {
@@ -159,6 +181,7 @@ class ZelvoWindow final : public WindowProcedure {
   std::unique_ptr<View> view_;
   WatchedList browse_;
   RecordBuffer taxes_{kMonthTaxValuesFields};
+  RecordBuffer month_{kProgramVariablesFields};  // `dat`: the window's own month
   ControlId list_ = 0, select_ = 0;
   bool told_ = false;
   ReportButtons reports_;
