@@ -123,16 +123,23 @@ class ZelvoWindow final : public WindowProcedure {
       browse_.AddField(++column, nbasa_->Me().Buffer(), c.field, "NBA:" + std::string(c.field.Name()));
     browse_.selectControl = select_;
     browse_.hideSelect = true;
-    browse_.refilled = [this] {
-      PayResult result = ComputeMonthContributions(Month());
-      result.Merge(ComputeContributions(Month(), &taxes_));
-      if (!result.Ok()) TellUnshown(result);
-    };
+    browse_.refilled = [this] { SumTheMonth(); };
     browse_.eventTaken = [this] {
       (void)ComputeContributions(PayGlobals::Program(), &taxes_);
       window().Display();
     };
     return LevelOk;
+  }
+
+  // Back from another window the month's fund is summed again: a pay window
+  // clears the fund the program keeps.
+  Level OnWindowEvent(const Event& event) override {
+    const Level level = WindowProcedure::OnWindowEvent(event);
+    if (event.number == EventNumber::GainFocus && browse_.loaded) {
+      SumTheMonth();
+      window().Display();
+    }
+    return level;
   }
 
   Level OnAccepted(const Event& event) override {
@@ -159,6 +166,13 @@ class ZelvoWindow final : public WindowProcedure {
   }
 
  private:
+  // The month's fund and the contributions on it, said when they do not fit.
+  void SumTheMonth() {
+    PayResult result = ComputeMonthContributions(Month());
+    result.Merge(ComputeContributions(Month(), &taxes_));
+    if (!result.Ok()) TellUnshown(result);
+  }
+
   // The pay values with this window's month in place of the program's `dat`.
   PayGlobals Month() { return PayGlobals{month_, PayValues()}; }
 
