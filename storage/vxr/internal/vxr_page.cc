@@ -12,19 +12,22 @@ constexpr std::uint8_t kNewLength = 0x80;
 constexpr std::uint8_t kNewKeyLength = 0x40;
 constexpr std::size_t kMaxReuse = 63;
 
-void Append16(std::string& out, std::size_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
+char* Put16(char* out, std::size_t v) {
+  out[0] = static_cast<char>(v & 0xFF);
+  out[1] = static_cast<char>((v >> 8) & 0xFF);
+  return out + 2;
 }
 
 // Byte `i` of a record's key part and data part laid end to end.
 char ByteOf(const VxrRecord& r, std::size_t i) { return i < r.key.size() ? r.key[i] : r.data[i - r.key.size()]; }
 
 std::string SerializeRecords(const std::vector<VxrRecord>& records) {
-  std::string out;
-  std::size_t size = 0;
-  for (const VxrRecord& r : records) size += VxrRecordContent(r.key.size() + r.data.size());
-  out.reserve(size);
+  // Written in place into room for every record whole (its content size),
+  // which the shared prefixes only shorten.
+  std::size_t room = 0;
+  for (const VxrRecord& r : records) room += VxrRecordContent(r.key.size() + r.data.size());
+  std::string out(room, '\0');
+  char* at = out.data();
   const VxrRecord* previous = nullptr;
   for (const VxrRecord& r : records) {
     const std::size_t length = r.key.size() + r.data.size();
@@ -36,18 +39,18 @@ std::string SerializeRecords(const std::vector<VxrRecord>& records) {
     }
     const bool newLength = !previous || length != previous->key.size() + previous->data.size();
     const bool newKey = !previous || r.key.size() != previous->key.size();
-    out.push_back(static_cast<char>((newLength ? kNewLength : 0) | (newKey ? kNewKeyLength : 0) |
-                                    reuse));
-    if (newLength) Append16(out, length);
-    if (newKey) Append16(out, r.key.size());
+    *at++ = static_cast<char>((newLength ? kNewLength : 0) | (newKey ? kNewKeyLength : 0) | reuse);
+    if (newLength) at = Put16(at, length);
+    if (newKey) at = Put16(at, r.key.size());
     if (reuse < r.key.size()) {
-      out.append(r.key, reuse);
-      out.append(r.data);
+      at = std::copy(r.key.begin() + static_cast<std::ptrdiff_t>(reuse), r.key.end(), at);
+      at = std::copy(r.data.begin(), r.data.end(), at);
     } else {
-      out.append(r.data, reuse - r.key.size());
+      at = std::copy(r.data.begin() + static_cast<std::ptrdiff_t>(reuse - r.key.size()), r.data.end(), at);
     }
     previous = &r;
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
