@@ -53,7 +53,7 @@ ErrorCode IntoBuffer(File& file, VxrFileState& s, std::uint32_t number, const st
   if ((file.State() & kWatchArmed) != 0) s.watched = stored;
   auto buffer = file.Record().Bytes();
   const std::string_view bytes = oem ? AsText(*image) : std::string_view(stored);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
+  std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
   s.current = number;
   s.cursor = number;
   s.at = At::Record;
@@ -253,7 +253,8 @@ Bytes StoredImage(const File& file) {
 
 std::optional<Bytes> BufferImage(const File& file, const VxrFileState& s, std::string_view stored) {
   if (stored.size() != s.recordSize) return std::nullopt;
-  Bytes image(stored.begin(), stored.end());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stored.data());
+  Bytes image(bytes, bytes + stored.size());
   if (file.Declaration().Has(kFileOem)) ConvertVxrText(file.Declaration().fields, image, VxrTextDirection::FromOem);
   return image;
 }
