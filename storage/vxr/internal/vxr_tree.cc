@@ -101,7 +101,7 @@ VxrStatus VxrTree::Insert(std::string_view key, std::string_view data) {
   if (first) {
     if (const VxrStatus s = CopyFirstUpwards(path, path.size() - 1); !s.Ok()) return s;
   }
-  return SplitPath(path, path.size() - 1);
+  return SplitPath(path, path.size() - 1, first);
 }
 
 VxrStatus VxrTree::Update(std::string_view key, std::string_view data) {
@@ -122,10 +122,11 @@ VxrStatus VxrTree::Update(std::string_view key, std::string_view data) {
   if (key.size() + data.size() > kVxrMaxRecord) return VxrStatus::Corrupt(kVxrRecordTooLarge);
   it->data.assign(data);
   store_.MarkDirty(path.back().page);
-  if (it == leaf->records.begin()) {
+  const bool first = it == leaf->records.begin();
+  if (first) {
     if (const VxrStatus s = CopyFirstUpwards(path, path.size() - 1); !s.Ok()) return s;
   }
-  return SplitPath(path, path.size() - 1);
+  return SplitPath(path, path.size() - 1, first);
 }
 
 VxrStatus VxrTree::Erase(std::string_view key) {
@@ -181,7 +182,7 @@ VxrStatus VxrTree::Erase(std::string_view key) {
   }
   if (!aliveSet) alive = depth;
   // A replaced copy may be longer than the one before it.
-  return SplitPath(path, alive);
+  return SplitPath(path, alive, true);
 }
 
 VxrStatus VxrTree::SplitLeafIfNeeded(const VxrPage& leaf, std::string_view key) {
@@ -191,7 +192,7 @@ VxrStatus VxrTree::SplitLeafIfNeeded(const VxrPage& leaf, std::string_view key) 
   VxrPage* found = nullptr;
   if (const VxrStatus s = Descend(key, path, found); !s.Ok()) return s;
   if (found != &leaf) return VxrStatus::Corrupt(kVxrTreeShape);
-  return SplitPath(path, path.size() - 1);
+  return SplitPath(path, path.size() - 1, false);
 }
 
 VxrStatus VxrTree::CopyFirstUpwards(const std::vector<Step>& path, std::size_t depth) {
@@ -207,8 +208,16 @@ VxrStatus VxrTree::CopyFirstUpwards(const std::vector<Step>& path, std::size_t d
   return {};
 }
 
-VxrStatus VxrTree::SplitPath(const std::vector<Step>& path, std::size_t depth) {
+VxrStatus VxrTree::SplitPath(const std::vector<Step>& path, std::size_t depth, bool copiesChanged) {
   for (std::size_t d = depth + 1; d-- > 0;) {
+    VxrPage* page = nullptr;
+    if (const VxrStatus s = store_.Load(path[d].page, page); !s.Ok()) return s;
+    if (!page->NeedsSplit()) {
+      // Nothing above changed unless a copy did: a page gains a record only
+      // from a child that split.
+      if (!copiesChanged) break;
+      continue;
+    }
     const std::uint32_t parent = d > 0 ? path[d - 1].page : kVxrNoPage;
     if (const VxrStatus s = SplitIfNeeded(parent, path[d].page); !s.Ok()) return s;
   }

@@ -116,7 +116,9 @@ class VxrTree final : public VxrOrderedRecords {
   VxrStatus SplitIfNeeded(std::uint32_t parent, std::uint32_t page);
   // After a change made in a remembered leaf: splits it when it must.
   VxrStatus SplitLeafIfNeeded(const VxrPage& leaf, std::string_view key);
-  VxrStatus SplitPath(const std::vector<Step>& path, std::size_t depth);
+  // Splits the pages of `path` from `depth` up that are over the limits;
+  // `copiesChanged` when the change replaced parents' copies of first records.
+  VxrStatus SplitPath(const std::vector<Step>& path, std::size_t depth, bool copiesChanged);
   VxrStatus CopyFirstUpwards(const std::vector<Step>& path, std::size_t depth);
   struct CheckWalk {
     explicit CheckWalk(const CheckVisitor& v) : visitor(v) {}
