@@ -112,6 +112,11 @@ class VxrPageStore {
     VxrPageCache::Entry* e = cache_.Find(reference);
     return e ? &e->page : nullptr;
   }
+  // The same without counting a use: a page only looked at.
+  VxrPage* Peek(std::uint32_t reference) {
+    VxrPageCache::Entry* e = cache_.Peek(reference);
+    return e ? &e->page : nullptr;
+  }
   // Marks a loaded page changed.
   void MarkDirty(std::uint32_t reference);
   // A new page; its provisional reference.

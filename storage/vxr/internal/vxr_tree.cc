@@ -31,7 +31,7 @@ void VxrTree::Remember(std::uint32_t leaf) {
 VxrPage* VxrTree::RecentLeaf(std::string_view key, Seek seek, std::uint32_t& at) {
   for (const std::uint32_t r : recent_) {
     if (r == kVxrNoPage) continue;
-    VxrPage* page = store_.Cached(r);
+    VxrPage* page = store_.Peek(r);  // a use only when it answers
     if (!page || !page->IsLeaf() || page->records.empty()) continue;
     const int fromFront = CompareVxrKeys(key, page->records.front().key);
     const int toBack = CompareVxrKeys(key, page->records.back().key);
@@ -41,7 +41,7 @@ VxrPage* VxrTree::RecentLeaf(std::string_view key, Seek seek, std::uint32_t& at)
     if (!inside) continue;
     at = r;
     Remember(r);
-    return page;
+    return store_.Cached(r);
   }
   return nullptr;
 }
@@ -58,6 +58,7 @@ VxrStatus VxrTree::LoadChild(const VxrPage& parent, std::size_t index, VxrPage*&
 
 VxrStatus VxrTree::Descend(std::string_view key, std::vector<Step>& path, VxrPage*& leaf) {
   path.clear();
+  path.reserve(8);  // the depth of any usual tree: one allocation, not one per level
   std::uint32_t at = store_.Header().root;
   VxrPage* page = nullptr;
   if (const VxrStatus s = store_.Load(at, page); !s.Ok()) return s;
