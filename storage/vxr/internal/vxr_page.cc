@@ -131,6 +131,11 @@ void VxrSetPageHome(std::string& bytes, std::uint32_t home) {
   VxrStore32(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), 0, home);
 }
 
+void VxrSetChildReference(std::string& bytes, std::size_t index, std::uint32_t reference) {
+  VxrStore32(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), kVxrPageHeader + 4 * index,
+             reference);
+}
+
 std::size_t VxrStoredSize(std::span<const std::uint8_t> bytes) { return VxrLoad16(bytes, 4); }
 
 VxrPageDecode DecodeVxrPage(std::span<const std::uint8_t> b, std::uint32_t home) {

@@ -378,7 +378,8 @@ VxrStatus VxrPageStore::Place(const VxrParentFinder& parentOf, VxrHeader& next) 
     }
     cache_.Find(r.parent)->page.children[r.index] = r.home;
     cache_.SetDirty(r.parent);
-    encoded_.erase(r.parent);  // its child references changed, not its size
+    // Only a child reference changed: the bytes encoded stay, that one set.
+    if (auto it = encoded_.find(r.parent); it != encoded_.end()) VxrSetChildReference(it->second, r.index, r.home);
   }
   cache_.Rekey(moves);
   std::unordered_map<std::uint32_t, std::string> rekeyed;
