@@ -1,5 +1,6 @@
 #include "storage/vxr/internal/vxr_run_length.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,22 @@ std::size_t VxrCountLength(std::size_t count) {
   std::size_t length = 1;
   for (; count >= 0x80; count >>= 7) ++length;
   return length;
+}
+
+// The end of the run of `c` that reaches `from`: eight bytes at a time, as
+// the runs of a page (blanks, zero amounts) are often long.
+std::size_t RunEnd(std::string_view bytes, std::size_t from, char c) {
+  std::size_t end = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t all = 0x0101010101010101u * static_cast<std::uint8_t>(c);
+    for (; end + 8 <= bytes.size(); end += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + end, 8);
+      if (const std::uint64_t differs = word ^ all; differs != 0) return end + std::countr_zero(differs) / 8;
+    }
+  }
+  while (end < bytes.size() && bytes[end] == c) ++end;
+  return end;
 }
 
 // Writes a count at `out`; answers the byte after it.
@@ -64,9 +81,9 @@ std::optional<std::string> CompressVxrRuns(std::string_view bytes) {
       probe += kMinRun;
       continue;
     }
-    std::size_t start = probe, end = probe + 1;
-    while (start > pairStart && b[start - 1] == c) --start;
-    while (end < size && b[end] == c) ++end;
+    std::size_t start = probe;
+    while (start > pairStart && b[start - 1] == c) --start;  // at most 3: the probe before was not in it
+    const std::size_t end = RunEnd(bytes, probe + 1, c);
     if (end - start < kMinRun) {
       probe += kMinRun;
       continue;
