@@ -114,7 +114,9 @@ std::string EncodeVxrPage(const VxrPage& page, std::uint32_t home) {
   const auto compressed = CompressVxrRuns(plain);
   const std::size_t fixed = kVxrPageHeader + 4 * page.children.size();
   const std::string& part = compressed ? *compressed : plain;
-  std::string out(fixed, '\0');
+  std::string out;
+  out.reserve(VxrUnits(fixed + part.size()) * kVxrUnit);  // with the padding the write adds
+  out.resize(fixed);
   std::span<std::uint8_t> b(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
   VxrStore32(b, 0, home);
   VxrStore16(b, 4, static_cast<std::uint16_t>(fixed + part.size()));
