@@ -1,6 +1,9 @@
 #include "storage/vxr/internal/vxr_page.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
 
 #include "storage/vxr/internal/vxr_corruption.h"
 #include "storage/vxr/internal/vxr_run_length.h"
@@ -18,8 +21,41 @@ char* Put16(char* out, std::size_t v) {
   return out + 2;
 }
 
-// Byte `i` of a record's key part and data part laid end to end.
-char ByteOf(const VxrRecord& r, std::size_t i) { return i < r.key.size() ? r.key[i] : r.data[i - r.key.size()]; }
+// The bytes from `i` on of a record's key part and data part laid end to
+// end, up to the end of the part `i` falls in.
+std::string_view PartFrom(const VxrRecord& r, std::size_t i) {
+  return i < r.key.size() ? std::string_view(r.key).substr(i) : std::string_view(r.data).substr(i - r.key.size());
+}
+
+// How many leading bytes of `a` and `b` are equal, at most `n`: eight at a
+// time, as neighbouring records share long prefixes.
+std::size_t Common(const char* a, const char* b, std::size_t n) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return i + std::countr_zero(x ^ y) / 8;
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The leading bytes two records share, key and data parts laid end to end,
+// at most `limit` (no more than either has).
+std::size_t Shared(const VxrRecord& a, const VxrRecord& b, std::size_t limit) {
+  std::size_t shared = 0;
+  while (shared < limit) {
+    const std::string_view x = PartFrom(a, shared), y = PartFrom(b, shared);
+    const std::size_t n = std::min({x.size(), y.size(), limit - shared});
+    const std::size_t equal = Common(x.data(), y.data(), n);
+    shared += equal;
+    if (equal < n) break;
+  }
+  return shared;
+}
 
 std::string SerializeRecords(const std::vector<VxrRecord>& records) {
   // Written in place into room for every record whole (its content size),
@@ -35,7 +71,7 @@ std::string SerializeRecords(const std::vector<VxrRecord>& records) {
     if (previous) {
       const std::size_t limit =
           std::min({kMaxReuse, length, previous->key.size() + previous->data.size()});
-      while (reuse < limit && ByteOf(r, reuse) == ByteOf(*previous, reuse)) ++reuse;
+      reuse = Shared(r, *previous, limit);
     }
     const bool newLength = !previous || length != previous->key.size() + previous->data.size();
     const bool newKey = !previous || r.key.size() != previous->key.size();
