@@ -43,6 +43,8 @@
 // Usage: bench_storage [--quick] [--records N] [--runs N] [--dir PATH] [--skip-durable]
 // (--records after --quick changes the batch of the quick scale;
 // --skip-durable leaves out (b), whose syncs hide the rest from a profiler).
+// The VXR side's batches are kept out of line, so that a profiler can collect
+// one of them alone: callgrind --collect-atstart=no --toggle-collect='*VxrStore::Delete*'.
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,7 +254,7 @@ class VxrStore {
   void Close() { Do(Op::CLOSE); }
   std::uint64_t Size() const { return fs::file_size(name_ + ".VXR"); }
 
-  void Add(const std::vector<Row>& rows, std::size_t count, bool stream) {
+  [[gnu::noinline]] void Add(const std::vector<Row>& rows, std::size_t count, bool stream) {
     if (stream) Do(Op::STREAM);
     for (std::size_t i = 0; i < count; ++i) {
       Load(rows[i]);
@@ -261,7 +263,7 @@ class VxrStore {
     if (stream) Do(Op::FLUSH);
   }
 
-  void AddInTransaction(const std::vector<Row>& rows, std::size_t count) {
+  [[gnu::noinline]] void AddInTransaction(const std::vector<Row>& rows, std::size_t count) {
     Do(Op::LOGOUT);
     for (std::size_t i = 0; i < count; ++i) {
       Load(rows[i]);
@@ -336,7 +338,7 @@ class VxrStore {
     return sum;
   }
 
-  void ChangeSurnames(const Work& w) {
+  [[gnu::noinline]] void ChangeSurnames(const Work& w) {
     Do(Op::LOGOUT);
     for (std::size_t i = 0; i < w.changed.size(); ++i) {
       Find(w.rows[w.changed[i]]);
@@ -346,7 +348,7 @@ class VxrStore {
     Do(Op::COMMIT);
   }
 
-  void Delete(const Work& w) {
+  [[gnu::noinline]] void Delete(const Work& w) {
     Do(Op::LOGOUT);
     for (std::size_t i : w.deleted) {
       Find(w.rows[i]);

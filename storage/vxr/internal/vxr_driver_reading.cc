@@ -38,7 +38,7 @@ std::optional<std::uint32_t> ToRecordNumber(std::uint64_t pointer) {
 
 // Makes a record found the current one. A hold armed takes the record's lock
 // first: refused, the read answers 43 and nothing moves.
-ErrorCode IntoBuffer(File& file, VxrFileState& s, std::uint32_t number, const std::string& stored,
+ErrorCode IntoBuffer(File& file, VxrFileState& s, std::uint32_t number, std::string_view stored,
                      OperationAnswer& answer) {
   // Only OEM text needs an image of its own; any other record goes to the
   // buffer as stored.
@@ -50,10 +50,10 @@ ErrorCode IntoBuffer(File& file, VxrFileState& s, std::uint32_t number, const st
     std::erase(s.open->lockedUntilWritten, number);  // held now, not let go with a write
     s.held = number;
   }
-  if ((file.State() & kWatchArmed) != 0) s.watched = stored;
+  if ((file.State() & kWatchArmed) != 0) s.watched.assign(stored);
   auto buffer = file.Record().Bytes();
   const std::string_view bytes = oem ? AsText(*image) : std::string_view(stored);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
+  std::memcpy(buffer.data(), bytes.data(), std::min(bytes.size(), buffer.size()));
   s.current = number;
   s.cursor = number;
   s.at = At::Record;
@@ -61,10 +61,11 @@ ErrorCode IntoBuffer(File& file, VxrFileState& s, std::uint32_t number, const st
 }
 
 ErrorCode ReadNumber(File& file, VxrFileState& s, std::uint32_t number, OperationAnswer& answer) {
-  const VxrLookup found = s.open->tree->Find(VxrDataRecordKey(s.table, number));
-  if (found.status.code == ErrorCode::RecordNotFound) return ErrorCode::RecordNotFound;
-  if (!found.Found()) return Answer(found.status, answer);
-  return IntoBuffer(file, s, number, found.record.data, answer);
+  const VxrRecord* found = nullptr;  // read where it lies: the buffer takes its copy
+  const VxrStatus status = s.open->tree->FindInPlace(VxrDataRecordKey(s.table, number), found);
+  if (status.code == ErrorCode::RecordNotFound) return ErrorCode::RecordNotFound;
+  if (!status.Ok()) return Answer(status, answer);
+  return IntoBuffer(file, s, number, found->data, answer);
 }
 
 // The record a key entry of the file names; an entry whose record is not
@@ -253,7 +254,8 @@ Bytes StoredImage(const File& file) {
 
 std::optional<Bytes> BufferImage(const File& file, const VxrFileState& s, std::string_view stored) {
   if (stored.size() != s.recordSize) return std::nullopt;
-  Bytes image(stored.begin(), stored.end());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stored.data());
+  Bytes image(bytes, bytes + stored.size());
   if (file.Declaration().Has(kFileOem)) ConvertVxrText(file.Declaration().fields, image, VxrTextDirection::FromOem);
   return image;
 }

@@ -1,6 +1,7 @@
 #include "storage/vxr/internal/vxr_key_upkeep.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storage/vxr/internal/vxr_record_key.h"
@@ -56,7 +57,7 @@ VxrStatus MaintainKey(VxrOrderedRecords& records, const VxrTableKeys& table, con
     // The build will reach this record again; it takes the record as it is then.
     after.second = recordNumber;
     if (VxrStatus s = WriteVxrCounters(records, table.table, key.number, after); !s.Ok()) return s;
-    done.push_back(change);
+    done.push_back(std::move(change));
     return {};
   }
 
@@ -74,19 +75,19 @@ VxrStatus MaintainKey(VxrOrderedRecords& records, const VxrTableKeys& table, con
     VxrLookup existing = records.Find(oldEntry->key);
     if (existing.Found() && OwnedBy(key, table.table, existing.record, recordNumber)) {
       if (VxrStatus s = records.Erase(oldEntry->key); !s.Ok()) {
-        done.push_back(change);
+        done.push_back(std::move(change));
         return s;
       }
-      change.removed = existing.record;
+      change.removed = std::move(existing.record);
       --after.count;
     } else if (!existing.Found() && existing.status.code != ErrorCode::RecordNotFound) {
-      done.push_back(change);
+      done.push_back(std::move(change));
       return existing.status;
     }
     // An old entry that is missing (a record appended without its keys) has
     // nothing to remove.
   }
-  done.push_back(change);
+  done.push_back(std::move(change));
   if (after.count == counters.counters.count) return {};
   return WriteVxrCounters(records, table.table, key.number, after);
 }
@@ -96,6 +97,7 @@ VxrStatus MaintainKey(VxrOrderedRecords& records, const VxrTableKeys& table, con
 VxrStatus MaintainVxrKeys(VxrOrderedRecords& records, const VxrTableKeys& table,
                           std::uint32_t recordNumber, RecordImage oldImage, RecordImage newImage) {
   std::vector<KeyChange> done;
+  done.reserve(table.keys.size());
   for (const VxrKey& key : table.keys) {
     const VxrStatus status = MaintainKey(records, table, key, recordNumber, oldImage, newImage, done);
     if (!status.Ok()) {

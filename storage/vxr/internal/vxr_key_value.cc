@@ -1,6 +1,7 @@
 #include "storage/vxr/internal/vxr_key_value.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "runtime/cp866.h"
@@ -8,13 +9,17 @@
 namespace zelvo {
 namespace {
 
+// The field's bytes that lie inside the record: a record may fall short.
+std::span<const std::uint8_t> FieldInRecord(const FieldDeclaration& field, std::span<const std::uint8_t> record) {
+  if (field.offset >= record.size()) return {};
+  return record.subspan(field.offset, std::min<std::size_t>(field.Bytes(), record.size() - field.offset));
+}
+
 // The field's bytes from the record, zero where the record falls short.
 std::string FieldBytes(const FieldDeclaration& field, std::span<const std::uint8_t> record) {
   std::string bytes(field.Bytes(), '\0');
-  if (field.offset < record.size()) {
-    const std::size_t available = std::min<std::size_t>(bytes.size(), record.size() - field.offset);
-    std::copy_n(record.begin() + field.offset, available, bytes.begin());
-  }
+  const std::span<const std::uint8_t> inside = FieldInRecord(field, record);
+  if (!inside.empty()) std::memcpy(bytes.data(), inside.data(), inside.size());
   return bytes;
 }
 
@@ -97,16 +102,19 @@ std::string EncodeComponent(const VxrKeyComponent& component, bool noCase,
   return bytes;
 }
 
+// Looks at the field where it lies; the bytes past a record that falls
+// short count as zeros.
 bool ComponentEmpty(const VxrKeyComponent& component, std::span<const std::uint8_t> record) {
-  const std::string bytes = FieldBytes(component.field, record);
+  const std::span<const std::uint8_t> inside = FieldInRecord(component.field, record);
+  const bool whole = inside.size() == component.field.Bytes();
   switch (component.field.type) {
     case FieldType::String:
-      return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == ' '; });
+      return whole && std::all_of(inside.begin(), inside.end(), [](std::uint8_t b) { return b == ' '; });
     case FieldType::CString:
     case FieldType::PString:
-      return bytes.empty() || bytes[0] == '\0';
+      return inside.empty() || inside[0] == 0;
     default:
-      return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == '\0'; });
+      return std::all_of(inside.begin(), inside.end(), [](std::uint8_t b) { return b == 0; });
   }
 }
 

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,16 @@
 
 namespace zelvo {
 
-// <0, 0, >0 as `a` orders before, with, or after `b`.
-int CompareVxrKeys(std::string_view a, std::string_view b);
+// <0, 0, >0 as `a` orders before, with, or after `b`. Inline: every step of
+// every search down the tree compares keys.
+inline int CompareVxrKeys(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  if (common != 0) {
+    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0) return c < 0 ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 struct VxrRecord {
   std::string key;   // the key part

@@ -1,6 +1,9 @@
 #include "storage/vxr/internal/vxr_page.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
 
 #include "storage/vxr/internal/vxr_corruption.h"
 #include "storage/vxr/internal/vxr_run_length.h"
@@ -12,19 +15,55 @@ constexpr std::uint8_t kNewLength = 0x80;
 constexpr std::uint8_t kNewKeyLength = 0x40;
 constexpr std::size_t kMaxReuse = 63;
 
-void Append16(std::string& out, std::size_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
+char* Put16(char* out, std::size_t v) {
+  out[0] = static_cast<char>(v & 0xFF);
+  out[1] = static_cast<char>((v >> 8) & 0xFF);
+  return out + 2;
 }
 
-// Byte `i` of a record's key part and data part laid end to end.
-char ByteOf(const VxrRecord& r, std::size_t i) { return i < r.key.size() ? r.key[i] : r.data[i - r.key.size()]; }
+// The bytes from `i` on of a record's key part and data part laid end to
+// end, up to the end of the part `i` falls in.
+std::string_view PartFrom(const VxrRecord& r, std::size_t i) {
+  return i < r.key.size() ? std::string_view(r.key).substr(i) : std::string_view(r.data).substr(i - r.key.size());
+}
+
+// How many leading bytes of `a` and `b` are equal, at most `n`: eight at a
+// time, as neighbouring records share long prefixes.
+std::size_t Common(const char* a, const char* b, std::size_t n) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return i + std::countr_zero(x ^ y) / 8;
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The leading bytes two records share, key and data parts laid end to end,
+// at most `limit` (no more than either has).
+std::size_t Shared(const VxrRecord& a, const VxrRecord& b, std::size_t limit) {
+  std::size_t shared = 0;
+  while (shared < limit) {
+    const std::string_view x = PartFrom(a, shared), y = PartFrom(b, shared);
+    const std::size_t n = std::min({x.size(), y.size(), limit - shared});
+    const std::size_t equal = Common(x.data(), y.data(), n);
+    shared += equal;
+    if (equal < n) break;
+  }
+  return shared;
+}
 
 std::string SerializeRecords(const std::vector<VxrRecord>& records) {
-  std::string out;
-  std::size_t size = 0;
-  for (const VxrRecord& r : records) size += VxrRecordContent(r.key.size() + r.data.size());
-  out.reserve(size);
+  // Written in place into room for every record whole (its content size),
+  // which the shared prefixes only shorten.
+  std::size_t room = 0;
+  for (const VxrRecord& r : records) room += VxrRecordContent(r.key.size() + r.data.size());
+  std::string out(room, '\0');
+  char* at = out.data();
   const VxrRecord* previous = nullptr;
   for (const VxrRecord& r : records) {
     const std::size_t length = r.key.size() + r.data.size();
@@ -32,22 +71,22 @@ std::string SerializeRecords(const std::vector<VxrRecord>& records) {
     if (previous) {
       const std::size_t limit =
           std::min({kMaxReuse, length, previous->key.size() + previous->data.size()});
-      while (reuse < limit && ByteOf(r, reuse) == ByteOf(*previous, reuse)) ++reuse;
+      reuse = Shared(r, *previous, limit);
     }
     const bool newLength = !previous || length != previous->key.size() + previous->data.size();
     const bool newKey = !previous || r.key.size() != previous->key.size();
-    out.push_back(static_cast<char>((newLength ? kNewLength : 0) | (newKey ? kNewKeyLength : 0) |
-                                    reuse));
-    if (newLength) Append16(out, length);
-    if (newKey) Append16(out, r.key.size());
+    *at++ = static_cast<char>((newLength ? kNewLength : 0) | (newKey ? kNewKeyLength : 0) | reuse);
+    if (newLength) at = Put16(at, length);
+    if (newKey) at = Put16(at, r.key.size());
     if (reuse < r.key.size()) {
-      out.append(r.key, reuse);
-      out.append(r.data);
+      at = std::copy(r.key.begin() + static_cast<std::ptrdiff_t>(reuse), r.key.end(), at);
+      at = std::copy(r.data.begin(), r.data.end(), at);
     } else {
-      out.append(r.data, reuse - r.key.size());
+      at = std::copy(r.data.begin() + static_cast<std::ptrdiff_t>(reuse - r.key.size()), r.data.end(), at);
     }
     previous = &r;
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
@@ -111,7 +150,9 @@ std::string EncodeVxrPage(const VxrPage& page, std::uint32_t home) {
   const auto compressed = CompressVxrRuns(plain);
   const std::size_t fixed = kVxrPageHeader + 4 * page.children.size();
   const std::string& part = compressed ? *compressed : plain;
-  std::string out(fixed, '\0');
+  std::string out;
+  out.reserve(VxrUnits(fixed + part.size()) * kVxrUnit);  // with the padding the write adds
+  out.resize(fixed);
   std::span<std::uint8_t> b(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
   VxrStore32(b, 0, home);
   VxrStore16(b, 4, static_cast<std::uint16_t>(fixed + part.size()));
@@ -126,6 +167,11 @@ std::string EncodeVxrPage(const VxrPage& page, std::uint32_t home) {
 
 void VxrSetPageHome(std::string& bytes, std::uint32_t home) {
   VxrStore32(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), 0, home);
+}
+
+void VxrSetChildReference(std::string& bytes, std::size_t index, std::uint32_t reference) {
+  VxrStore32(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), kVxrPageHeader + 4 * index,
+             reference);
 }
 
 std::size_t VxrStoredSize(std::span<const std::uint8_t> bytes) { return VxrLoad16(bytes, 4); }

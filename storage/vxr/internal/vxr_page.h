@@ -66,6 +66,9 @@ std::string EncodeVxrPage(const VxrPage& page, std::uint32_t home);
 
 // Sets the home position in a page's stored bytes.
 void VxrSetPageHome(std::string& bytes, std::uint32_t home);
+// Sets child reference `index` in an inner page's stored bytes: the
+// references lie before the record part, which stays as it was.
+void VxrSetChildReference(std::string& bytes, std::size_t index, std::uint32_t reference);
 
 // The stored size of a page from its first bytes (at least 6).
 std::size_t VxrStoredSize(std::span<const std::uint8_t> bytes);

@@ -51,6 +51,12 @@ class VxrPageCache {
 
   // The page, counted as a use; null when it is not held.
   Entry* Find(std::uint32_t reference);
+  // The page without counting a use, for a look at whether it is the one
+  // wanted.
+  Entry* Peek(std::uint32_t reference) {
+    const auto it = entries_.find(reference);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
   // Holds a page (replacing one of the same reference), counted as a use.
   Entry& Put(std::uint32_t reference, VxrPage page, bool dirty);
   // Marks a held page changed.

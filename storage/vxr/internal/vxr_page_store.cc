@@ -196,22 +196,28 @@ std::optional<std::size_t> VxrPageStore::ZoneOf(std::uint32_t reference) const {
   return std::nullopt;
 }
 
+VxrStatus VxrPageStore::ReadStored(std::uint32_t reference, Bytes& bytes) {
+  const auto zone = reference < kVxrNewPage ? ZoneOf(reference) : std::nullopt;
+  if (!zone) return VxrStatus::Corrupt(kVxrPageReference);
+  const std::uint64_t home = VxrPageOffset(reference);
+  const auto shadow = shadowOf_.find(home);
+  bytes.resize(*zone * kVxrUnit);
+  const ReadResult read = file_->ReadAt(shadow == shadowOf_.end() ? home : shadow->second, bytes);
+  if (Failed(read.code)) return FromCode(read.code);
+  if (read.bytes < kVxrPageHeader) return VxrStatus::Corrupt(kVxrShortPage);
+  bytes.resize(read.bytes);
+  if (VxrUnits(VxrStoredSize(bytes)) != *zone) return VxrStatus::Corrupt(kVxrPageSize);
+  return {};
+}
+
 VxrStatus VxrPageStore::Load(std::uint32_t reference, VxrPage*& page) {
   if (VxrPageCache::Entry* e = cache_.Find(reference)) {
     page = &e->page;
     return {};
   }
-  const auto zone = reference < kVxrNewPage ? ZoneOf(reference) : std::nullopt;
-  if (!zone) return VxrStatus::Corrupt(kVxrPageReference);
-  const std::uint64_t home = VxrPageOffset(reference);
-  const auto shadow = shadowOf_.find(home);
-  Bytes bytes(*zone * kVxrUnit);
-  const ReadResult read = file_->ReadAt(shadow == shadowOf_.end() ? home : shadow->second, bytes);
-  if (Failed(read.code)) return FromCode(read.code);
-  if (read.bytes < kVxrPageHeader) return VxrStatus::Corrupt(kVxrShortPage);
-  const std::span<const std::uint8_t> got(bytes.data(), read.bytes);
-  if (VxrUnits(VxrStoredSize(got)) != *zone) return VxrStatus::Corrupt(kVxrPageSize);
-  VxrPageDecode decoded = DecodeVxrPage(got, static_cast<std::uint32_t>(home));
+  Bytes bytes;
+  if (const VxrStatus s = ReadStored(reference, bytes); !s.Ok()) return s;
+  VxrPageDecode decoded = DecodeVxrPage(bytes, static_cast<std::uint32_t>(VxrPageOffset(reference)));
   if (!decoded.status.Ok()) return decoded.status;
   page = &cache_.Put(reference, std::move(decoded.page), false).page;
   return {};
@@ -371,14 +377,30 @@ VxrStatus VxrPageStore::Place(const VxrParentFinder& parentOf, VxrHeader& next) 
     if (it == holder->children.end()) return VxrStatus::Corrupt(kVxrTreeShape);
     repoints.push_back({parent, static_cast<std::size_t>(it - holder->children.begin()), to});
   }
+  // A page written only because it moves, or because a child of it moves,
+  // goes as it is stored (its references set): it is not encoded again.
+  auto asStored = [&](std::uint32_t page) -> VxrStatus {
+    if (encoded_.contains(page)) return {};
+    Bytes bytes;
+    if (const VxrStatus s = ReadStored(page, bytes); !s.Ok()) return s;
+    const std::size_t size = VxrStoredSize(bytes);
+    if (size > bytes.size()) return VxrStatus::Corrupt(kVxrPageSize);
+    encoded_[page].assign(reinterpret_cast<const char*>(bytes.data()), size);
+    return {};
+  };
+  for (const auto& [from, to] : moves) {
+    if (const VxrStatus s = asStored(from); !s.Ok()) return s;
+  }
   for (const Repoint& r : repoints) {
     if (r.parent == kVxrNoPage) {
       next.root = r.home;
       continue;
     }
+    if (const VxrStatus s = asStored(r.parent); !s.Ok()) return s;
     cache_.Find(r.parent)->page.children[r.index] = r.home;
     cache_.SetDirty(r.parent);
-    encoded_.erase(r.parent);  // its child references changed, not its size
+    // Only a child reference changed: the bytes stay, that one set.
+    VxrSetChildReference(encoded_[r.parent], r.index, r.home);
   }
   cache_.Rekey(moves);
   std::unordered_map<std::uint32_t, std::string> rekeyed;

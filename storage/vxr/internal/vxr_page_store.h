@@ -112,6 +112,11 @@ class VxrPageStore {
     VxrPageCache::Entry* e = cache_.Find(reference);
     return e ? &e->page : nullptr;
   }
+  // The same without counting a use: a page only looked at.
+  VxrPage* Peek(std::uint32_t reference) {
+    VxrPageCache::Entry* e = cache_.Peek(reference);
+    return e ? &e->page : nullptr;
+  }
   // Marks a loaded page changed.
   void MarkDirty(std::uint32_t reference);
   // A new page; its provisional reference.
@@ -160,6 +165,9 @@ class VxrPageStore {
   // Phase one failed: the old header back at offset 0, the changes dropped.
   void Unprepare();
 
+  // A committed page's stored bytes (through its newest shadow copy, if
+  // any), its size checked against its zone; padding included.
+  VxrStatus ReadStored(std::uint32_t reference, std::vector<std::uint8_t>& bytes);
   VxrStatus Refresh();
   VxrStatus Recover(const VxrHeader& atZero);
   std::optional<std::size_t> ZoneOf(std::uint32_t reference) const;
@@ -188,8 +196,9 @@ class VxrPageStore {
   std::vector<std::uint32_t> freed_;
   std::uint32_t nextNew_ = kVxrNewPage;
   std::map<std::uint64_t, std::uint64_t> shadowOf_;  // home offset -> newest shadow copy
-  // During Write: the pages' stored bytes as Place encoded them (home not
-  // yet set), so that each page is encoded once.
+  // During Write: the pages' stored bytes as Place encoded them, or read
+  // them when only their place or a child reference changes (home not yet
+  // set), so that each page is encoded at most once.
   std::unordered_map<std::uint32_t, std::string> encoded_;
 };
 

@@ -7,7 +7,9 @@ namespace {
 constexpr int kCheckCountersSize = 4301;
 
 void AppendLittleEndian32(std::string& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
+  const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                         static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+  out.append(bytes, 4);
 }
 
 std::uint32_t ReadLittleEndian32(std::string_view bytes, std::size_t at) {
@@ -20,7 +22,9 @@ std::uint32_t ReadLittleEndian32(std::string_view bytes, std::size_t at) {
 }  // namespace
 
 void AppendBigEndian32(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>((value >> 16) & 0xFF),
+                         static_cast<char>((value >> 8) & 0xFF), static_cast<char>(value & 0xFF)};
+  out.append(bytes, 4);
 }
 
 std::optional<std::uint32_t> ReadBigEndian32(std::string_view bytes, std::size_t at) {
@@ -32,6 +36,7 @@ std::optional<std::uint32_t> ReadBigEndian32(std::string_view bytes, std::size_t
 
 std::string VxrDataRecordKey(std::uint32_t table, std::uint32_t recordNumber) {
   std::string key;
+  key.reserve(9);
   AppendBigEndian32(key, table);
   key += static_cast<char>(kVxrDataRecordMark);
   AppendBigEndian32(key, recordNumber);
@@ -58,6 +63,7 @@ VxrCountersLookup ReadVxrCounters(VxrOrderedRecords& records, std::uint32_t tabl
 VxrStatus WriteVxrCounters(VxrOrderedRecords& records, std::uint32_t table, std::uint8_t which,
                            VxrCounters counters) {
   std::string data;
+  data.reserve(8);
   AppendLittleEndian32(data, counters.count);
   AppendLittleEndian32(data, counters.second);
   const std::string key = VxrCountersKey(table, which);

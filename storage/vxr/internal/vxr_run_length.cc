@@ -1,20 +1,48 @@
 #include "storage/vxr/internal/vxr_run_length.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace zelvo {
 namespace {
 
 constexpr std::size_t kMinRun = 4;
 
+std::size_t VxrCountLength(std::size_t count) {
+  std::size_t length = 1;
+  for (; count >= 0x80; count >>= 7) ++length;
+  return length;
+}
+
+// The end of the run of `c` that reaches `from`: eight bytes at a time, as
+// the runs of a page (blanks, zero amounts) are often long.
+std::size_t RunEnd(std::string_view bytes, std::size_t from, char c) {
+  std::size_t end = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t all = 0x0101010101010101u * static_cast<std::uint8_t>(c);
+    for (; end + 8 <= bytes.size(); end += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + end, 8);
+      if (const std::uint64_t differs = word ^ all; differs != 0) return end + std::countr_zero(differs) / 8;
+    }
+  }
+  while (end < bytes.size() && bytes[end] == c) ++end;
+  return end;
+}
+
+// Writes a count at `out`; answers the byte after it.
+char* PutVxrCount(char* out, std::size_t count) {
+  for (; count >= 0x80; count >>= 7) *out++ = static_cast<char>(0x80 | (count & 0x7F));
+  *out++ = static_cast<char>(count);
+  return out;
+}
+
 }  // namespace
 
 void AppendVxrCount(std::string& out, std::size_t count) {
-  while (count >= 0x80) {
-    out.push_back(static_cast<char>(0x80 | (count & 0x7F)));
-    count >>= 7;
-  }
-  out.push_back(static_cast<char>(count));
+  char bytes[10];
+  out.append(bytes, PutVxrCount(bytes, count));
 }
 
 std::optional<std::size_t> ReadVxrCount(std::string_view text, std::size_t& pos) {
@@ -32,28 +60,47 @@ std::optional<std::size_t> ReadVxrCount(std::string_view text, std::size_t& pos)
 }
 
 std::optional<std::string> CompressVxrRuns(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t pairStart = 0;  // first byte not yet emitted
-  bool anyRun = false;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t runEnd = i + 1;
-    while (runEnd < bytes.size() && bytes[runEnd] == bytes[i]) ++runEnd;
-    if (runEnd - i >= kMinRun) {
-      AppendVxrCount(out, i + 1 - pairStart);
-      out.append(bytes.substr(pairStart, i + 1 - pairStart));
-      AppendVxrCount(out, runEnd - i - 1);
-      pairStart = runEnd;
-      anyRun = true;
-      if (out.size() >= bytes.size()) return std::nullopt;
+  // Every page written passes through here, so the bytes are looked at about
+  // once each: the runs are the maximal blocks of equal bytes, and a block of
+  // 4 or more holds one of every 4 consecutive positions, so only those are
+  // tested until one lies inside a block of two or more.
+  const std::size_t size = bytes.size();
+  const char* const b = bytes.data();
+  std::string out(size, '\0');  // a form worth keeping is smaller than `bytes`
+  std::size_t length = 0;       // of the form so far
+  std::size_t pairStart = 0;    // first byte not yet emitted; also where the last run ended
+  auto fits = [&](std::size_t literals, std::optional<std::size_t> repeats) {
+    const std::size_t pair =
+        VxrCountLength(literals) + literals + (repeats ? VxrCountLength(*repeats) : 0);
+    return length + pair < size;
+  };
+  auto put = [&](std::size_t count) { length = PutVxrCount(out.data() + length, count) - out.data(); };
+  for (std::size_t probe = pairStart + kMinRun - 1; probe < size;) {
+    const char c = b[probe];
+    if (b[probe - 1] != c && (probe + 1 == size || b[probe + 1] != c)) {
+      probe += kMinRun;
+      continue;
     }
-    i = runEnd;
+    std::size_t start = probe;
+    while (start > pairStart && b[start - 1] == c) --start;  // at most 3: the probe before was not in it
+    const std::size_t end = RunEnd(bytes, probe + 1, c);
+    if (end - start < kMinRun) {
+      probe += kMinRun;
+      continue;
+    }
+    const std::size_t literals = start + 1 - pairStart;
+    if (!fits(literals, end - start - 1)) return std::nullopt;
+    put(literals);
+    std::memcpy(out.data() + length, b + pairStart, literals);
+    length += literals;
+    put(end - start - 1);
+    pairStart = end;
+    probe = end + kMinRun - 1;
   }
-  if (!anyRun) return std::nullopt;
-  AppendVxrCount(out, bytes.size() - pairStart);
-  out.append(bytes.substr(pairStart));
-  if (out.size() >= bytes.size()) return std::nullopt;
+  if (pairStart == 0 || !fits(size - pairStart, std::nullopt)) return std::nullopt;  // no run, or no gain
+  put(size - pairStart);
+  std::memcpy(out.data() + length, b + pairStart, size - pairStart);
+  out.resize(length + size - pairStart);
   return out;
 }
 

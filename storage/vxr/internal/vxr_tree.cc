@@ -31,7 +31,7 @@ void VxrTree::Remember(std::uint32_t leaf) {
 VxrPage* VxrTree::RecentLeaf(std::string_view key, Seek seek, std::uint32_t& at) {
   for (const std::uint32_t r : recent_) {
     if (r == kVxrNoPage) continue;
-    VxrPage* page = store_.Cached(r);
+    VxrPage* page = store_.Peek(r);  // a use only when it answers
     if (!page || !page->IsLeaf() || page->records.empty()) continue;
     const int fromFront = CompareVxrKeys(key, page->records.front().key);
     const int toBack = CompareVxrKeys(key, page->records.back().key);
@@ -41,7 +41,7 @@ VxrPage* VxrTree::RecentLeaf(std::string_view key, Seek seek, std::uint32_t& at)
     if (!inside) continue;
     at = r;
     Remember(r);
-    return page;
+    return store_.Cached(r);
   }
   return nullptr;
 }
@@ -58,6 +58,7 @@ VxrStatus VxrTree::LoadChild(const VxrPage& parent, std::size_t index, VxrPage*&
 
 VxrStatus VxrTree::Descend(std::string_view key, std::vector<Step>& path, VxrPage*& leaf) {
   path.clear();
+  path.reserve(8);  // the depth of any usual tree: one allocation, not one per level
   std::uint32_t at = store_.Header().root;
   VxrPage* page = nullptr;
   if (const VxrStatus s = store_.Load(at, page); !s.Ok()) return s;
@@ -101,7 +102,7 @@ VxrStatus VxrTree::Insert(std::string_view key, std::string_view data) {
   if (first) {
     if (const VxrStatus s = CopyFirstUpwards(path, path.size() - 1); !s.Ok()) return s;
   }
-  return SplitPath(path, path.size() - 1);
+  return SplitPath(path, path.size() - 1, first);
 }
 
 VxrStatus VxrTree::Update(std::string_view key, std::string_view data) {
@@ -122,10 +123,11 @@ VxrStatus VxrTree::Update(std::string_view key, std::string_view data) {
   if (key.size() + data.size() > kVxrMaxRecord) return VxrStatus::Corrupt(kVxrRecordTooLarge);
   it->data.assign(data);
   store_.MarkDirty(path.back().page);
-  if (it == leaf->records.begin()) {
+  const bool first = it == leaf->records.begin();
+  if (first) {
     if (const VxrStatus s = CopyFirstUpwards(path, path.size() - 1); !s.Ok()) return s;
   }
-  return SplitPath(path, path.size() - 1);
+  return SplitPath(path, path.size() - 1, first);
 }
 
 VxrStatus VxrTree::Erase(std::string_view key) {
@@ -181,7 +183,7 @@ VxrStatus VxrTree::Erase(std::string_view key) {
   }
   if (!aliveSet) alive = depth;
   // A replaced copy may be longer than the one before it.
-  return SplitPath(path, alive);
+  return SplitPath(path, alive, true);
 }
 
 VxrStatus VxrTree::SplitLeafIfNeeded(const VxrPage& leaf, std::string_view key) {
@@ -191,7 +193,7 @@ VxrStatus VxrTree::SplitLeafIfNeeded(const VxrPage& leaf, std::string_view key) 
   VxrPage* found = nullptr;
   if (const VxrStatus s = Descend(key, path, found); !s.Ok()) return s;
   if (found != &leaf) return VxrStatus::Corrupt(kVxrTreeShape);
-  return SplitPath(path, path.size() - 1);
+  return SplitPath(path, path.size() - 1, false);
 }
 
 VxrStatus VxrTree::CopyFirstUpwards(const std::vector<Step>& path, std::size_t depth) {
@@ -207,8 +209,16 @@ VxrStatus VxrTree::CopyFirstUpwards(const std::vector<Step>& path, std::size_t d
   return {};
 }
 
-VxrStatus VxrTree::SplitPath(const std::vector<Step>& path, std::size_t depth) {
+VxrStatus VxrTree::SplitPath(const std::vector<Step>& path, std::size_t depth, bool copiesChanged) {
   for (std::size_t d = depth + 1; d-- > 0;) {
+    VxrPage* page = nullptr;
+    if (const VxrStatus s = store_.Load(path[d].page, page); !s.Ok()) return s;
+    if (!page->NeedsSplit()) {
+      // Nothing above changed unless a copy did: a page gains a record only
+      // from a child that split.
+      if (!copiesChanged) break;
+      continue;
+    }
     const std::uint32_t parent = d > 0 ? path[d - 1].page : kVxrNoPage;
     if (const VxrStatus s = SplitIfNeeded(parent, path[d].page); !s.Ok()) return s;
   }
@@ -261,64 +271,88 @@ VxrStatus VxrTree::SplitIfNeeded(std::uint32_t parent, std::uint32_t at) {
 // A damaged tree (a child reference to a page elsewhere in the tree, a
 // parent's copy that lies) can lead a search to a record on the wrong side of
 // its key: a walk that took it would step on the spot or back for ever.
-VxrLookup VxrTree::Look(std::string_view key, Seek seek) {
-  VxrLookup found = LookUnchecked(key, seek);
-  if (!found.Found()) return found;
-  const int order = CompareVxrKeys(found.record.key, key);
+VxrStatus VxrTree::Locate(std::string_view key, Seek seek, const VxrRecord*& record) {
+  if (const VxrStatus s = LocateUnchecked(key, seek, record); !s.Ok()) return s;
+  const int order = CompareVxrKeys(record->key, key);
   const bool beyond = seek == Seek::NotBelow ? order >= 0 : seek == Seek::Above ? order > 0 : order < 0;
-  if (!beyond) return Failure(VxrStatus::Corrupt(kVxrTreeShape));
-  return found;
+  if (!beyond) return VxrStatus::Corrupt(kVxrTreeShape);
+  return {};
 }
 
-VxrLookup VxrTree::LookUnchecked(std::string_view key, Seek seek) {
-  if (store_.Header().root == kVxrNoPage) return NotFound();
+VxrStatus VxrTree::LocateUnchecked(std::string_view key, Seek seek, const VxrRecord*& record) {
+  if (store_.Header().root == kVxrNoPage) return {ErrorCode::RecordNotFound};
   std::vector<Step> path;
   VxrPage* leaf = nullptr;
   if (std::uint32_t at = 0; (leaf = RecentLeaf(key, seek, at))) {
     const auto& records = leaf->records;
-    if (seek == Seek::Below) return {{}, *std::prev(std::lower_bound(records.begin(), records.end(), key, Below))};
-    if (seek == Seek::Above) return {{}, *std::upper_bound(records.begin(), records.end(), key, Above)};
-    return {{}, *std::lower_bound(records.begin(), records.end(), key, Below)};
+    if (seek == Seek::Below) {
+      record = &*std::prev(std::lower_bound(records.begin(), records.end(), key, Below));
+    } else if (seek == Seek::Above) {
+      record = &*std::upper_bound(records.begin(), records.end(), key, Above);
+    } else {
+      record = &*std::lower_bound(records.begin(), records.end(), key, Below);
+    }
+    return {};
   }
-  if (const VxrStatus s = Descend(key, path, leaf); !s.Ok()) return Failure(s);
+  if (const VxrStatus s = Descend(key, path, leaf); !s.Ok()) return s;
   const auto& records = leaf->records;
   if (seek == Seek::Below) {
     const auto it = std::lower_bound(records.begin(), records.end(), key, Below);
-    if (it != records.begin()) return {{}, *std::prev(it)};
+    if (it != records.begin()) {
+      record = &*std::prev(it);
+      return {};
+    }
   } else {
     const auto it = seek == Seek::NotBelow ? std::lower_bound(records.begin(), records.end(), key, Below)
                                            : std::upper_bound(records.begin(), records.end(), key, Above);
-    if (it != records.end()) return {{}, *it};
+    if (it != records.end()) {
+      record = &*it;
+      return {};
+    }
   }
   // The neighbour lies in the next (or previous) subtree of the nearest
   // ancestor that has one.
   const bool forward = seek != Seek::Below;
   for (std::size_t d = path.size() - 1; d-- > 0;) {
     VxrPage* page = nullptr;
-    if (const VxrStatus s = store_.Load(path[d].page, page); !s.Ok()) return Failure(s);
+    if (const VxrStatus s = store_.Load(path[d].page, page); !s.Ok()) return s;
     const std::size_t index = path[d].index;
     const bool beside = forward ? index + 1 < page->children.size() : index > 0;
     if (!beside) continue;
     VxrPage* next = nullptr;
-    if (const VxrStatus s = LoadChild(*page, forward ? index + 1 : index - 1, next); !s.Ok()) return Failure(s);
-    return Edge(*next, !forward);
+    if (const VxrStatus s = LoadChild(*page, forward ? index + 1 : index - 1, next); !s.Ok()) return s;
+    return Edge(*next, !forward, record);
   }
-  return NotFound();
+  return {ErrorCode::RecordNotFound};
 }
 
-VxrLookup VxrTree::Edge(VxrPage& from, bool last) {
+VxrStatus VxrTree::Edge(VxrPage& from, bool last, const VxrRecord*& record) {
   VxrPage* page = &from;
   while (!page->IsLeaf()) {
-    if (const VxrStatus s = LoadChild(*page, last ? page->children.size() - 1 : 0, page); !s.Ok()) return Failure(s);
+    if (const VxrStatus s = LoadChild(*page, last ? page->children.size() - 1 : 0, page); !s.Ok()) return s;
   }
-  if (page->records.empty()) return NotFound();  // an empty root: LoadChild lets no other empty page by
-  return {{}, last ? page->records.back() : page->records.front()};
+  // An empty root: LoadChild lets no other empty page by.
+  if (page->records.empty()) return {ErrorCode::RecordNotFound};
+  record = last ? &page->records.back() : &page->records.front();
+  return {};
+}
+
+VxrLookup VxrTree::Look(std::string_view key, Seek seek) {
+  const VxrRecord* record = nullptr;
+  if (const VxrStatus s = Locate(key, seek, record); !s.Ok()) return Failure(s);
+  return {{}, *record};
+}
+
+VxrStatus VxrTree::FindInPlace(std::string_view key, const VxrRecord*& record) {
+  if (const VxrStatus s = Locate(key, Seek::NotBelow, record); !s.Ok()) return s;
+  if (record->key != key) return {ErrorCode::RecordNotFound};
+  return {};
 }
 
 VxrLookup VxrTree::Find(std::string_view key) {
-  VxrLookup found = Look(key, Seek::NotBelow);
-  if (found.Found() && found.record.key != key) return NotFound();
-  return found;
+  const VxrRecord* record = nullptr;
+  if (const VxrStatus s = FindInPlace(key, record); !s.Ok()) return Failure(s);
+  return {{}, *record};
 }
 VxrLookup VxrTree::LowerBound(std::string_view key) { return Look(key, Seek::NotBelow); }
 VxrLookup VxrTree::Next(std::string_view key) { return Look(key, Seek::Above); }
@@ -330,7 +364,9 @@ VxrLookup VxrTree::Edge(bool last) {
   if (store_.Header().root == kVxrNoPage) return NotFound();
   VxrPage* root = nullptr;
   if (const VxrStatus s = store_.Load(store_.Header().root, root); !s.Ok()) return Failure(s);
-  return Edge(*root, last);
+  const VxrRecord* record = nullptr;
+  if (const VxrStatus s = Edge(*root, last, record); !s.Ok()) return Failure(s);
+  return {{}, *record};
 }
 
 VxrStatus VxrTree::ParentOf(std::uint32_t at, std::uint32_t& parent) {

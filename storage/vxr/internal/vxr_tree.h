@@ -55,6 +55,11 @@ class VxrTree final : public VxrOrderedRecords {
   VxrLookup First() override;
   VxrLookup Last() override;
 
+  // Find without the copy: the record where it lies in its page, for a
+  // reader that copies what it needs. REQUIRES: the pointer is used only
+  // until the next change, Write, Discard or trim of the cache.
+  VxrStatus FindInPlace(std::string_view key, const VxrRecord*& record);
+
   // Writes the changes to the file (two phases) and trims the cache.
   VxrStatus Write();
   // The two phases apart (storage/vxr/internal/vxr_page_store.h), for a commit over several files.
@@ -102,12 +107,14 @@ class VxrTree final : public VxrOrderedRecords {
   // circle, or into a page other than the child it stands for.
   VxrStatus LoadChild(const VxrPage& parent, std::size_t index, VxrPage*& child);
   VxrStatus Descend(std::string_view key, std::vector<Step>& path, VxrPage*& leaf);
-  // Look checks that what LookUnchecked found lies beyond `key` as asked, so
-  // every step of a walk in either order moves on, whatever the pages say.
+  // Locate checks that what LocateUnchecked found lies beyond `key` as
+  // asked, so every step of a walk in either order moves on, whatever the
+  // pages say. The record found stays where it lies in its page; Look copies it.
+  VxrStatus Locate(std::string_view key, Seek seek, const VxrRecord*& record);
+  VxrStatus LocateUnchecked(std::string_view key, Seek seek, const VxrRecord*& record);
   VxrLookup Look(std::string_view key, Seek seek);
-  VxrLookup LookUnchecked(std::string_view key, Seek seek);
   // The first or last record below `from`, or of the whole tree.
-  VxrLookup Edge(VxrPage& from, bool last);
+  VxrStatus Edge(VxrPage& from, bool last, const VxrRecord*& record);
   VxrLookup Edge(bool last);
   // A remembered leaf whose records lie around `key` as `seek` needs (every
   // record it could answer is inside it), or null; its reference in `at`.
@@ -116,7 +123,9 @@ class VxrTree final : public VxrOrderedRecords {
   VxrStatus SplitIfNeeded(std::uint32_t parent, std::uint32_t page);
   // After a change made in a remembered leaf: splits it when it must.
   VxrStatus SplitLeafIfNeeded(const VxrPage& leaf, std::string_view key);
-  VxrStatus SplitPath(const std::vector<Step>& path, std::size_t depth);
+  // Splits the pages of `path` from `depth` up that are over the limits;
+  // `copiesChanged` when the change replaced parents' copies of first records.
+  VxrStatus SplitPath(const std::vector<Step>& path, std::size_t depth, bool copiesChanged);
   VxrStatus CopyFirstUpwards(const std::vector<Step>& path, std::size_t depth);
   struct CheckWalk {
     explicit CheckWalk(const CheckVisitor& v) : visitor(v) {}

@@ -617,5 +617,75 @@ TEST(VxrZones, AZoneInTheWayMovesWholePagesOnly) {
   EXPECT_EQ(count, 11u);
 }
 
+// A page that only moves is written as it was stored, not encoded anew: a
+// page of a file made elsewhere keeps its bytes. Here leaf m1's records share
+// no prefix, where this driver's encoding would share "m1".
+TEST(VxrZones, AMovedPageKeepsTheBytesItWasStoredWith) {
+  auto bytes = std::make_shared<MemoryFile::Bytes>();
+  std::string wide;  // no runs: a three-unit leaf
+  for (int i = 0; i < 600; ++i) wide.push_back(static_cast<char>(i % 251));
+  {
+    VxrPageStore::Opened o = VxrPageStore::Open(std::make_unique<MemoryFile>(bytes), true);
+    ASSERT_TRUE(o.status.Ok());
+    VxrTree tree(*o.store);
+    VxrPage root;
+    root.level = 1;
+    for (const char* key : {"m1", "m2"}) {
+      VxrPage leaf;
+      leaf.records.push_back({key, "x"});
+      leaf.records.push_back({key + "z"s, wide});
+      root.records.push_back({key, "x"});
+      root.children.push_back(o.store->Allocate(std::move(leaf)));
+    }
+    o.store->Header().root = o.store->Allocate(std::move(root));
+    ASSERT_TRUE(tree.Write().Ok());
+    ASSERT_EQ(o.store->Header().zones[1], (VxrZone{0, 1}));  // the root
+    ASSERT_EQ(o.store->Header().zones[3], (VxrZone{1, 7}));  // m1, m2
+  }
+  const auto little = [](std::uint32_t v, int width) {
+    std::string out;
+    for (int i = 0; i < width; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::string part = "\xC0"s + little(3, 2) + little(2, 2) + "m1x" + "\xC0" + little(603, 2) + little(3, 2) +
+                           "m1z" + wide;
+  const std::uint64_t at = VxrPageOffset(1);
+  std::string foreign(bytes->begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes->begin() + static_cast<std::ptrdiff_t>(at + kVxrPageHeader));
+  const auto size = static_cast<std::uint32_t>(kVxrPageHeader + part.size());  // stored as is: both sizes
+  foreign.replace(4, 4, little(size, 2) + little(size, 2));
+  foreign += part;
+  ASSERT_EQ(VxrUnits(foreign.size()), 3u);
+  std::copy(foreign.begin(), foreign.end(), bytes->begin() + static_cast<std::ptrdiff_t>(at));
+
+  VxrPageStore::Opened o = VxrPageStore::Open(std::make_unique<MemoryFile>(bytes), true);
+  ASSERT_TRUE(o.status.Ok());
+  VxrPageStore& store = *o.store;
+  VxrTree tree(store);
+  ASSERT_EQ(tree.Find("m1z").record.data, wide);
+  // A one-unit leaf in front: zone 3 is in the way and moves m1, its first page, to its end.
+  VxrPage leaf;
+  leaf.records.push_back({"c", "small"});
+  const std::uint32_t added = store.Allocate(std::move(leaf));
+  VxrPage* top = nullptr;
+  ASSERT_TRUE(store.Load(store.Header().root, top).Ok());
+  top->records.insert(top->records.begin(), {"c", "small"});
+  top->children.insert(top->children.begin(), added);
+  store.MarkDirty(store.Header().root);
+  ASSERT_TRUE(tree.Write().Ok());
+
+  ASSERT_TRUE(store.Load(store.Header().root, top).Ok());
+  const std::uint32_t moved = top->children[1];
+  ASSERT_EQ(moved, 7u);
+  const std::uint64_t to = VxrPageOffset(moved);
+  foreign.replace(0, 4, little(static_cast<std::uint32_t>(to), 4));
+  EXPECT_EQ(std::string(bytes->begin() + static_cast<std::ptrdiff_t>(to),
+                        bytes->begin() + static_cast<std::ptrdiff_t>(to + foreign.size())),
+            foreign);
+  std::size_t count = 0;
+  EXPECT_TRUE(tree.Check(count).Ok());
+  EXPECT_EQ(count, 5u);
+}
+
 }  // namespace
 }  // namespace zelvo
