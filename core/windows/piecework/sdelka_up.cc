@@ -55,6 +55,11 @@ class SdelkaUpForm final : public TableForm {
     remove_ = w.Button(Cp1251Literal("Убрать из зарплаты"));
   }
 
+  Level WindowOpened() override {
+    stored_ = Record();
+    return LevelOk;
+  }
+
   Level OnFieldEvent(const Event& event) override {
     if (event.number == EventNumber::Selected) {
       if (const int row = RowOf(surnames_, event.control)) PickWorker(static_cast<std::size_t>(row - 1));
@@ -72,6 +77,10 @@ class SdelkaUpForm final : public TableForm {
   // A job whose shares could not be computed is not saved.
   Level OnCompleted() override {
     if ((request == RecordAction::Insert || request == RecordAction::Change) && !Distribute(true)) return LevelNotify;
+    if (request == RecordAction::Change && ChangesAnEnteredJob()) {
+      RefuseAction(window(), "Сначала надо убрать данные из зарплаты", remove_);
+      return LevelNotify;
+    }
     return TableForm::OnCompleted();
   }
 
@@ -131,6 +140,19 @@ class SdelkaUpForm final : public TableForm {
     return row == 0;
   }
 
+  // The lines of an entered job are in the pay: saved with its amount
+  // accepted again (marked "Нет") or with other hours, it would keep those
+  // lines and the next transfer would pay it twice. "Убрать из зарплаты"
+  // takes them out and saves the job as typed.
+  bool ChangesAnEnteredJob() {
+    const RecordBuffer& job = Record();
+    if (SDE.P.Clipped(stored_) != Cp1251Literal("Да")) return false;
+    bool changed = SDE.P.Clipped(job) != SDE.P.Clipped(stored_) || SDE.SUMMA.Get(job) != SDE.SUMMA.Get(stored_);
+    for (std::size_t n = 0; n < hours_.size(); ++n)
+      changed = changed || SDE.CASY.At(n).Get(job) != SDE.CASY.At(n).Get(stored_);
+    return changed;
+  }
+
   // "Ввод" about to be pressed: the job as it will be saved.
   void PrepareTheJob() {
     (void)Distribute(false);
@@ -152,6 +174,7 @@ class SdelkaUpForm final : public TableForm {
 
   Row numbers_{}, surnames_{}, tariffs_{}, coefficients_{}, hours_{}, shares_{};
   ControlId date_ = 0, object_ = 0, pick_ = 0, amount_ = 0, transfer_ = 0, remove_ = 0;
+  RecordBuffer stored_{kSdelkaTable};  // the job as it was opened
 };
 
 }  // namespace

@@ -10,7 +10,10 @@
 // gives the job the form's date and object; a weight too large for its field
 // is refused with a message naming the row, and the job is not saved with
 // shares that were not computed. Accepting a new amount marks the job as not
-// in the pay ("Нет").
+// in the pay ("Нет"); a job already in the pay ("Да") is not saved with its
+// amount accepted again or other hours ("Сначала надо убрать данные из
+// зарплаты"): "Убрать из зарплаты" takes its lines out and saves it as typed,
+// or a later transfer would pay it twice.
 //
 // "Ввести в зарплату" puts the stored jobs of the highlighted job's date (datN)
 // and the form's object (MESTOG) into the pay, "Убрать из зарплаты" takes
