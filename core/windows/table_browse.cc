@@ -26,13 +26,7 @@ WindowDefinition TableBrowse::DefineWindow() {
       if (field.name == table.keys[description_.key - 1].components[0].field) width = field.size;
     locator_ = w.Entry(Cp1251Literal(description_.locatorPrompt), FieldBinding(), "@s" + std::to_string(width));
   }
-  std::vector<ColumnDefinition> columns;
-  for (const BrowseColumn& column : description_.columns)
-    columns.push_back({.header = Cp1251Literal(column.header),
-                       .picture = std::string(column.picture),
-                       .width = column.width,
-                       .stacked = column.stacked});
-  list_ = w.List("list", std::move(columns), description_.rows);
+  list_ = w.List("list", ListColumns(description_.columns), description_.rows);
   if (description_.picks) select_ = w.Button(Cp1251Literal("&Выбрать"));
   insert_ = w.Button(Cp1251Literal(description_.buttons.insert));
   change_ = w.Button(Cp1251Literal(description_.buttons.change));
@@ -49,11 +43,7 @@ Level TableBrowse::WindowOpened() {
   (void)browse_.AddSortOrder(nullptr, description_.key);
   if (locator_ != 0) browse_.AddLocator(std::make_unique<NarrowingLocator>(locator_, false));
   else if (description_.key != 0) browse_.AddLocator(std::make_unique<JumpLocator>());
-  RecordBuffer& record = relations_->Me().Buffer();
-  int column = 0;
-  for (const BrowseColumn& c : description_.columns)
-    browse_.AddField(++column, record, c.field,
-                     std::string(description_.table->prefix) + ":" + std::string(c.field.Name()));
+  AddColumnFields(browse_, description_.columns, relations_->Me().Buffer(), description_.table->prefix);
   browse_.selectControl = select_;
   browse_.hideSelect = true;
   if (description_.form != nullptr) {

@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "core/table_declaration.h"
+#include "core/windows/browse_columns.h"
 #include "framework/browse/browse_list.h"
 #include "framework/window/window_procedure.h"
 #include "storage/field_handle.h"
@@ -42,14 +43,6 @@ namespace zelvo {
 // A procedure of the program: its request in PendingRequest, its response
 // left in LastResponse; the program's objects from core/startup/program_objects.h.
 using ProcedureFunction = void (*)();
-
-struct BrowseColumn {
-  std::string_view header;  // UTF-8
-  std::string_view picture;
-  FieldHandle field;        // a field of the browse's table
-  int width = 0;            // characters shown; 0 for the picture's width
-  bool stacked = false;     // under the column before it, in the same cell
-};
 
 // The texts of the browse's buttons (UTF-8); the generic browses of the
 // pension fund's tables keep the English ones of their program.

@@ -44,11 +44,7 @@ WindowDefinition ClassifierPicker::DefineWindow() {
 
   WindowDefinition w(std::string(description_.procedure), Cp1251Literal(description_.caption));
   entry_ = w.Entry(Cp1251Literal("Поиск:"), FieldBinding(), "@s40");
-  std::vector<ColumnDefinition> columns;
-  for (const BrowseColumn& column : description_.columns)
-    columns.push_back({.header = Cp1251Literal(column.header), .picture = std::string(column.picture),
-                       .width = column.width});
-  listControl_ = w.List("list", std::move(columns), 10);
+  listControl_ = w.List("list", ListColumns(description_.columns), 10);
   select_ = w.Button(Cp1251Literal("&Выбрать"));
   AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
   UseTable(*relations_);
@@ -71,11 +67,7 @@ Level ClassifierPicker::WindowOpened() {
     else list_->AddLocator(std::make_unique<JumpLocator>());
     if (!order.filter.empty()) list_->SetStandardFilter(order.filter);
   }
-  RecordBuffer& record = relations_->Me().Buffer();
-  int column = 0;
-  for (const BrowseColumn& c : description_.columns)
-    list_->AddField(++column, record, c.field,
-                    std::string(description_.table->prefix) + ":" + std::string(c.field.Name()));
+  AddColumnFields(*list_, description_.columns, relations_->Me().Buffer(), description_.table->prefix);
   list_->selectControl = select_;
   return LevelOk;
 }

@@ -13,6 +13,7 @@
 #include "core/tables/nbasa.h"
 #include "core/tables/nzelvo.h"
 #include "core/windows/employees/sotrudnik.h"
+#include "core/windows/browse_columns.h"
 #include "core/windows/month_pay/nbasa_up.h"
 #include "core/windows/table_view.h"
 #include "core/windows/watched_list.h"
@@ -36,18 +37,14 @@ ZELVO_DECLARE_FIELDS(PayBrowseValues, BRW, ZELVO_PAY_BROWSE_VALUES);
 constexpr const char* kAmount = "@n-_10.2b";
 constexpr const char* kCount = "@n_3b";
 
-struct Column {
-  const char* header;
-  const char* picture;
-  FieldHandle field;
-  bool own = false;  // a value of the browse's own, not of the record
-};
 // The month first, then what it comes to, then every amount of the record.
-const Column kMonthColumns[] = {
+// One column shows a value of the browse's own, computed as the row is read.
+constexpr int kWithheldColumn = 4;
+const BrowseColumn kMonthColumns[] = {
     {"Дата", "@d6.", NBA.DATA},
     {"Сумма начис.", kAmount, NBA.SUMM},
     {"Налог", kAmount, NBA.N12},
-    {"Всего вычетов", kAmount, BRW.vychetyl, true},
+    {"Всего вычетов", kAmount, BRW.vychetyl},
     {"Сумма в фонд ЗП", kAmount, NBA.FOND},
     {"В фонд ЗП с н.г.", "@n-_12.2b", NBA.SUMNG},
     {"К.Т.У.", "@n4.2b", NBA.KTU},
@@ -88,19 +85,13 @@ const Column kMonthColumns[] = {
     {"Сумма льгот иждив.", kAmount, NBA.SUMLG},
     {"Сумма льгот личн.", kAmount, NBA.SUMLGL},
 };
-const Column kLineColumns[] = {
+const BrowseColumn kLineColumns[] = {
     {"Объект", "@s20", NPL.MESTO},     {"Дни", kCount, NPL.DNI},
     {"Часы", kCount, NPL.CASY},        {"Сумма начислений", kAmount, NPL.SUMM},
     {"Сумма по сдельной", kAmount, NPL.SUMTARS}, {"Больничные", kAmount, NPL.BOLNICA},
     {"Премия", kAmount, NPL.PREMIJ},   {"Мат. помощь", kAmount, NPL.POMOSCH},
     {"Выдано из кассы", kAmount, NPL.AVANS},
 };
-
-std::vector<ColumnDefinition> Definitions(std::span<const Column> columns) {
-  std::vector<ColumnDefinition> definitions;
-  for (const Column& c : columns) definitions.push_back({.header = Cp1251Literal(c.header), .picture = c.picture});
-  return definitions;
-}
 
 class NbasaBrowse final : public WindowProcedure {
  public:
@@ -118,12 +109,12 @@ class NbasaBrowse final : public WindowProcedure {
 
     WindowDefinition w("Nbasa", Cp1251Literal("Расчет зарплаты"));
     Shown(w, "Сотрудник:", FieldBinding("FAML", values_, BRW.FAML), "@s60");
-    monthList_ = w.List("list", Definitions(kMonthColumns), 6);
+    monthList_ = w.List("list", ListColumns(kMonthColumns), 6);
     select_ = w.Button(Cp1251Literal("&Выбрать"));
     insert_ = w.Button(Cp1251Literal("&Добавить"));
     change_ = w.Button(Cp1251Literal("&Изменить"));
     delete_ = w.Button(Cp1251Literal("&Удалить"));
-    lineList_ = w.List("lines", Definitions(kLineColumns), 4);
+    lineList_ = w.List("lines", ListColumns(kLineColumns), 4);
     w.BeginGroup(Cp1251Literal("Выбранный месяц"));
     Shown(w, "С начала года:", FieldBinding("FBC", values_, BRW.FBC), "@n-_14.2b");
     Shown(w, "Всего вычетов:", FieldBinding("VYCHETYL", values_, BRW.VYCHETYL), "@n-_12.2b");
@@ -140,11 +131,10 @@ class NbasaBrowse final : public WindowProcedure {
     months_browse_.InitBrowse(monthList_, *months_, *this, *nbasa_);
     (void)months_browse_.AddSortOrder(nullptr, 1);
     months_browse_.SetStandardFilter("(NBA:num=numg)");
-    int column = 0;
-    for (const Column& c : kMonthColumns) {
-      if (c.own) months_browse_.AddField(++column, values_, c.field, std::string(c.field.Name()));
-      else months_browse_.AddField(++column, nbasa_->Me().Buffer(), c.field, "NBA:" + std::string(c.field.Name()));
-    }
+    const std::span<const BrowseColumn> months(kMonthColumns);
+    AddColumnFields(months_browse_, months.first(kWithheldColumn - 1), nbasa_->Me().Buffer(), "NBA");
+    months_browse_.AddField(kWithheldColumn, values_, BRW.vychetyl, "vychetyl");
+    AddColumnFields(months_browse_, months.subspan(kWithheldColumn), nbasa_->Me().Buffer(), "NBA", kWithheldColumn + 1);
     months_browse_.selectControl = select_;
     months_browse_.hideSelect = true;
     months_browse_.insertControl = insert_;
@@ -167,9 +157,7 @@ class NbasaBrowse final : public WindowProcedure {
     lines_browse_.InitBrowse(lineList_, *lines_, *this, *nzelvo_);
     (void)lines_browse_.AddSortOrder(nullptr, 1);
     lines_browse_.AddRangeLimit(*nbasa_, *nzelvo_);
-    column = 0;
-    for (const Column& c : kLineColumns)
-      lines_browse_.AddField(++column, nzelvo_->Me().Buffer(), c.field, "NPL:" + std::string(c.field.Name()));
+    AddColumnFields(lines_browse_, kLineColumns, nzelvo_->Me().Buffer(), "NPL");
     return LevelOk;
   }
 

@@ -12,6 +12,7 @@
 #include "core/tables/nbasa.h"
 #include "core/tables/nzelvo.h"
 #include "core/tables/reference.h"
+#include "core/windows/browse_columns.h"
 #include "core/windows/month_pay/nzelvo_up.h"
 #include "core/windows/month_pay/pay_form_layout.h"
 #include "core/windows/refusal.h"
@@ -26,12 +27,7 @@ namespace {
 #define ZELVO_PAY_FORM_SHOWN(FIELD) FIELD(DATANL, Date()) /* the employee's hiring date */
 ZELVO_DECLARE_FIELDS(PayFormShown, SHOWN, ZELVO_PAY_FORM_SHOWN);
 
-struct LineColumn {
-  const char* header;
-  const char* picture;
-  FieldHandle field;
-};
-const LineColumn kLineColumns[] = {
+const BrowseColumn kLineColumns[] = {
     {"Объект", "@s20", NPL.MESTO},   {"Дни", "@n_3b", NPL.DNI},          {"Часы", "@n_3b", NPL.CASY},
     {"Часы подр.", "@n_3b", NPL.CASYP}, {"Часы сд.", "@n_3b", NPL.CASYS}, {"Часы ср.", "@n_3b", NPL.CASYSRED},
     {"Начислено", "@n-_10.2b", NPL.SUMM},
@@ -81,10 +77,7 @@ class NbasaUpForm final : public TableForm {
     w.End();
 
     w.BeginTab(Cp1251Literal("Расчеты по объектам"));
-    std::vector<ColumnDefinition> columns;
-    for (const LineColumn& c : kLineColumns)
-      columns.push_back({.header = Cp1251Literal(c.header), .picture = c.picture});
-    lines_ = w.List("lines", std::move(columns), 5);
+    lines_ = w.List("lines", ListColumns(kLineColumns), 5);
     lineInsert_ = w.Button(Cp1251Literal("&Добавить"));
     lineChange_ = w.Button(Cp1251Literal("&Изменить"));
     lineDelete_ = w.Button(Cp1251Literal("&Удалить"));
@@ -105,9 +98,7 @@ class NbasaUpForm final : public TableForm {
     browse_.SetRangeLimit(LimitType::SingleValue, {&employee, 1});
     browse_.SetStandardFilter("(NPL:data=dat)");
     browse_.AddResetField(ProgramVariables(), VAR.dat);
-    int column = 0;
-    for (const LineColumn& c : kLineColumns)
-      browse_.AddField(++column, nzelvo_->Me().Buffer(), c.field, "NPL:" + std::string(c.field.Name()));
+    AddColumnFields(browse_, kLineColumns, nzelvo_->Me().Buffer(), "NPL");
     browse_.insertControl = lineInsert_;
     browse_.changeControl = lineChange_;
     browse_.deleteControl = lineDelete_;

@@ -13,6 +13,7 @@
 #include "core/startup/program_objects.h"
 #include "core/tables/nbasa.h"
 #include "core/windows/frame/main_frame.h"
+#include "core/windows/browse_columns.h"
 #include "core/windows/month_pay/dat_sel.h"
 #include "core/windows/refusal.h"
 #include "core/windows/report_buttons.h"
@@ -27,12 +28,7 @@ namespace {
 
 constexpr const char* kMonthFilter = "(year(NBA:data)=year(dat) and month(NBA:data)=month(dat))";
 
-struct Column {
-  const char* header;
-  const char* picture;
-  FieldHandle field;
-};
-const Column kColumns[] = {
+const BrowseColumn kColumns[] = {
     {"№", "@n_4b", NBA.NUM},           {"Фамилия", "@s20", NBA.FAM},
     {"Участок", "@s20", NBA.UCHASTOK}, {"Сумма начис.", "@n_10.2b", NBA.SUMM},
     {"В фонд ЗП", "@n_10.2b", NBA.FOND}, {"Налог", "@n_9.2b", NBA.N12},
@@ -69,9 +65,7 @@ class ZelvoWindow final : public WindowProcedure {
     nbasa_ = RelationsOf("NBASA");
     view_ = TableView(kNbasaTable, "Zelvo");
     WindowDefinition w("Zelvo", Cp1251Literal("Налоги на фонд оплаты труда"));
-    std::vector<ColumnDefinition> columns;
-    for (const Column& c : kColumns) columns.push_back({.header = Cp1251Literal(c.header), .picture = c.picture});
-    list_ = w.List("list", std::move(columns), 10);
+    list_ = w.List("list", ListColumns(kColumns), 10);
     select_ = w.Button(Cp1251Literal("&Выбрать"));
 
     w.BeginGroup(Cp1251Literal("Налоги"));
@@ -118,9 +112,7 @@ class ZelvoWindow final : public WindowProcedure {
     browse_.InitBrowse(list_, *view_, *this, *nbasa_);
     (void)browse_.AddSortOrder(nullptr, 0);
     browse_.SetStandardFilter(kMonthFilter);
-    int column = 0;
-    for (const Column& c : kColumns)
-      browse_.AddField(++column, nbasa_->Me().Buffer(), c.field, "NBA:" + std::string(c.field.Name()));
+    AddColumnFields(browse_, kColumns, nbasa_->Me().Buffer(), "NBA");
     browse_.selectControl = select_;
     browse_.hideSelect = true;
     browse_.refilled = [this] { SumTheMonth(); };

@@ -11,6 +11,7 @@
 #include "core/windows/pension/fund_transfer.h"
 #include "core/windows/pension/pension_fund_tables.h"
 #include "core/windows/pension/running_count.h"
+#include "core/windows/browse_columns.h"
 #include "core/windows/table_view.h"
 #include "framework/browse/browse_list.h"
 #include "framework/window/window_procedure.h"
@@ -23,13 +24,7 @@ namespace {
 constexpr std::string_view kCaption = "Передача в NP2004";
 
 // The names as wide as most are, so the thirteen columns fit the frame.
-struct Column {
-  const char* header;
-  const char* picture;
-  FieldHandle field;
-  int width = 0;
-};
-const Column kColumns[] = {
+const BrowseColumn kColumns[] = {
     {"NOM", "@n_4", SPI.NOM},           {"TABNOM", "@n_4", SPI.TABNOM},     {"FAM", "@s25", SPI.FAM, 15},
     {"NAME", "@s20", SPI.NAME, 11},     {"OTC", "@s20", SPI.OTC, 14},       {"DATEROG", "@d17", SPI.DATEROG},
     {"SUMSTR", "@n10.2", SPI.SUMSTR},   {"SUMNAK", "@n10.2", SPI.SUMNAK},   {"BLM", "@n2", SPI.BLMES},
@@ -46,9 +41,7 @@ class Np2004Window final : public WindowProcedure {
     spisok_ = RelationsOf("SPISOK");
     view_ = TableView(kSpisokTable, "np2004");
     WindowDefinition w("np2004", Cp1251Literal(kCaption));
-    std::vector<ColumnDefinition> columns;
-    for (const Column& c : kColumns) columns.push_back({.header = c.header, .picture = c.picture, .width = c.width});
-    list_ = w.List("list", std::move(columns), 10);
+    list_ = w.List("list", ListColumns(kColumns), 10);
     count_.Define(w);
     transfer_ = w.Button(Cp1251Literal("Передать"));
     AddCloseButton(w.Button(Cp1251Literal("Закрыть"), ButtonRole::Cancel), kCancelled);
@@ -65,9 +58,7 @@ class Np2004Window final : public WindowProcedure {
     }
     browse_.InitBrowse(list_, *view_, *this, *spisok_);
     (void)browse_.AddSortOrder(nullptr, 0);
-    int column = 0;
-    for (const Column& c : kColumns)
-      browse_.AddField(++column, spisok_->Me().Buffer(), c.field, "SPI:" + std::string(c.field.Name()));
+    AddColumnFields(browse_, kColumns, spisok_->Me().Buffer(), "SPI");
     return LevelOk;
   }
 

@@ -9,6 +9,7 @@
 #include "core/tables/basa.h"
 #include "core/windows/pension/insurance_number_repair.h"
 #include "core/windows/pension/running_count.h"
+#include "core/windows/browse_columns.h"
 #include "core/windows/table_view.h"
 #include "framework/browse/browse_list.h"
 #include "framework/window/window_procedure.h"
@@ -18,12 +19,7 @@
 namespace zelvo {
 namespace {
 
-struct Column {
-  const char* header;
-  const char* picture;
-  FieldHandle field;
-};
-const Column kColumns[] = {
+const BrowseColumn kColumns[] = {
     {"num", "@n_4b", BAS.NUM},  {"fam", "@s20", BAS.FAM},   {"nom", "@s20", BAS.NOM},
     {"per", "@s20", BAS.PER},   {"post", "@s20", BAS.POST}, {"strah", "@s14", BAS.STRAH},
 };
@@ -47,9 +43,7 @@ class PfrEditWindow final : public WindowProcedure {
     w.BeginTab(Cp1251Literal("По фамилии"));
     w.End();
     w.End();
-    std::vector<ColumnDefinition> columns;
-    for (const Column& c : kColumns) columns.push_back({.header = c.header, .picture = c.picture});
-    list_ = w.List("list", std::move(columns), 10);
+    list_ = w.List("list", ListColumns(kColumns), 10);
     count_.Define(w);
     insert_ = w.Button(Cp1251Literal("&Добавить"));
     change_ = w.Button(Cp1251Literal("&Изменить"));
@@ -66,9 +60,7 @@ class PfrEditWindow final : public WindowProcedure {
     (void)browse_.AddSortOrder(nullptr, kBySurname);
     browse_.AddLocator(std::make_unique<JumpLocator>());
     browse_.SetSortSheet(sheet_);
-    int column = 0;
-    for (const Column& c : kColumns)
-      browse_.AddField(++column, basa_->Me().Buffer(), c.field, "BAS:" + std::string(c.field.Name()));
+    AddColumnFields(browse_, kColumns, basa_->Me().Buffer(), "BAS");
     browse_.insertControl = insert_;
     browse_.changeControl = change_;
     browse_.deleteControl = delete_;

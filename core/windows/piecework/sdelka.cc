@@ -13,6 +13,7 @@
 #include "core/windows/piecework/job_pay_lines.h"
 #include "core/windows/piecework/sdelka_up.h"
 #include "core/windows/watched_list.h"
+#include "core/windows/browse_columns.h"
 #include "core/windows/report_buttons.h"
 #include "core/windows/table_view.h"
 #include "framework/window/window_procedure.h"
@@ -23,12 +24,7 @@ namespace {
 
 constexpr std::size_t kDateObjectKey = 1;  // SDE:MES_KEY
 
-struct Column {
-  const char* header;
-  const char* picture;
-  FieldHandle field;
-};
-const Column kColumns[] = {
+const BrowseColumn kColumns[] = {
     {"Дата", "@d6.", SDE.DATA},
     {"Объект", "@s20", SDE.MESTO},
     {"Общая сумма", "@n_10.2b", SDE.SUMMA},
@@ -44,9 +40,7 @@ class SdelkaBrowse final : public WindowProcedure {
     jobs_ = RelationsOf("SDELKA");
     view_ = TableView(kSdelkaTable, "Sdelka");
     WindowDefinition w("Sdelka", Cp1251Literal("Расчеты по сдельной работе"));
-    std::vector<ColumnDefinition> columns;
-    for (const Column& c : kColumns) columns.push_back({.header = Cp1251Literal(c.header), .picture = c.picture});
-    list_ = w.List("list", std::move(columns), 10);
+    list_ = w.List("list", ListColumns(kColumns), 10);
     select_ = w.Button(Cp1251Literal("&Выбрать"));
     insert_ = w.Button(Cp1251Literal("&Добавить"));
     change_ = w.Button(Cp1251Literal("&Изменить"));
@@ -67,9 +61,7 @@ class SdelkaBrowse final : public WindowProcedure {
     (void)browse_.AddSortOrder(nullptr, kDateObjectKey);
     browse_.AddLocator(std::make_unique<JumpLocator>());
     browse_.SetStandardFilter("(SDE:data=dat)");
-    int column = 0;
-    for (const Column& c : kColumns)
-      browse_.AddField(++column, jobs_->Me().Buffer(), c.field, "SDE:" + std::string(c.field.Name()));
+    AddColumnFields(browse_, kColumns, jobs_->Me().Buffer(), "SDE");
     browse_.selectControl = select_;
     browse_.hideSelect = true;
     browse_.insertControl = insert_;
