@@ -1,6 +1,7 @@
 #include "core/windows/month_pay/nbasa.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -150,7 +151,10 @@ class NbasaBrowse final : public WindowProcedure {
                                                                   : PayRecordOpening::Change);
       NbasaUp();
     });
-    months_browse_.refilled = [this] { totals_ = YearToDate(PayGlobals::Program(), StoredRecords(kNbasaTable)); };
+    months_browse_.refilled = [this] {
+      totals_ = YearToDate(PayGlobals::Program(), StoredRecords(kNbasaTable));
+      incomeTo_.reset();  // the records may have changed
+    };
     months_browse_.rowRead = [this] { (void)BRW.vychetyl.Set(values_, Withheld(nbasa_->Me().Buffer())); };
     months_browse_.eventTaken = [this] { FollowSelectedMonth(); };
 
@@ -167,9 +171,15 @@ class NbasaBrowse final : public WindowProcedure {
   void FollowSelectedMonth() {
     const PayGlobals globals = PayGlobals::Program();
     const RecordBuffer& month = nbasa_->Me().Buffer();
-    (void)VAR.datN.Set(globals.variables, NBA.DATA.Get(month));
-    bool read = true;
-    (void)BRW.FBC.Set(values_, IncomeToDate(globals, StoredRecords(kNbasaTable), read));
+    const DayNumber selected = NBA.DATA.Get(month);
+    (void)VAR.datN.Set(globals.variables, selected);
+    // Every event of the window comes here: the table is read again only for
+    // another month, or after a refill.
+    if (incomeTo_ != selected) {
+      bool read = true;
+      (void)BRW.FBC.Set(values_, IncomeToDate(globals, StoredRecords(kNbasaTable), read));
+      incomeTo_ = selected;
+    }
     const Decimal withheld = Withheld(month);
     const Settlement settlement = Settle(NBA.SUMM.Get(month), withheld);
     (void)BRW.VYCHETYL.Set(values_, withheld);
@@ -192,6 +202,7 @@ class NbasaBrowse final : public WindowProcedure {
   WatchedList months_browse_;
   BrowseList lines_browse_;
   YearToDateTotals totals_;
+  std::optional<DayNumber> incomeTo_;  // the month FBC was summed up to
   ControlId monthList_ = 0, lineList_ = 0, select_ = 0, insert_ = 0, change_ = 0, delete_ = 0;
 };
 
