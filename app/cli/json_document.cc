@@ -1,5 +1,7 @@
 #include "app/cli/json_document.h"
 
+#include <bitset>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,13 +28,17 @@ class DocumentBuilder {
   bool end_object() { return Close(); }
   bool start_array(std::size_t) { return Open(Json::array()); }
   bool end_array() { return Close(); }
+  // A name given twice in one object is an error: the later value would
+  // otherwise win silently. The members are searched only when the name's
+  // bit among those already seen is set, which is rare.
   bool key(Json::string_t& name) {
-    Json& object = *open_.back();
-    if (object.contains(name)) {
+    const std::size_t bit = std::hash<std::string>{}(name) % kNameBits;
+    if (seen_.back()[bit] && open_.back()->contains(name)) {
       error_ = "duplicate member \"" + name + "\" in one object";
       return false;
     }
-    pendingKey_ = name;
+    seen_.back().set(bit);
+    pendingKey_ = std::move(name);
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) {
@@ -59,9 +65,10 @@ class DocumentBuilder {
       parent.push_back(std::move(value));
       return &parent.back();
     }
-    Json& member = parent[pendingKey_];
-    member = std::move(value);
-    return &member;
+    // Appended without a search: `key` has refused a name given twice.
+    Json::object_t& members = parent.get_ref<Json::object_t&>();
+    members.emplace_back(std::move(pendingKey_), std::move(value));
+    return &members.back().second;
   }
   bool Add(Json value) {
     Place(std::move(value));
@@ -69,10 +76,12 @@ class DocumentBuilder {
   }
   bool Open(Json container) {
     open_.push_back(Place(std::move(container)));
+    seen_.emplace_back();
     return true;
   }
   bool Close() {
     open_.pop_back();
+    seen_.pop_back();
     return true;
   }
 
@@ -82,6 +91,10 @@ class DocumentBuilder {
   // its own parent is not touched until it closes.
   std::vector<Json*> open_;
   std::string pendingKey_;
+  // Of each open container: the names of its members so far, as bits of
+  // their hashes.
+  static constexpr std::size_t kNameBits = 256;
+  std::vector<std::bitset<kNameBits>> seen_;
   std::string error_;
 };
 
@@ -100,7 +113,8 @@ JsonDocument ParseJsonDocument(std::string_view text) {
 }
 
 std::optional<std::string> NumberText(const Json& value) {
-  if (value.is_number_integer()) return value.dump();
+  if (value.is_number_unsigned()) return std::to_string(value.get<Json::number_unsigned_t>());
+  if (value.is_number_integer()) return std::to_string(value.get<Json::number_integer_t>());
   if (value.is_binary() && value.get_binary().has_subtype() &&
       value.get_binary().subtype() == kNumberTextSubtype) {
     const auto& bytes = value.get_binary();

@@ -19,6 +19,17 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // zeros allowed in strings. Rewritten without the exponent, by moving the
 // point, so that Decimal::Parse reads it exactly; nullopt when it is no number.
 std::optional<std::string> PlainNumber(std::string_view text) {
+  // Most numbers are plain already ("4761.90", "21"): taken as they stand.
+  {
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+      const std::size_t from = at;
+      while (at < text.size() && IsDigit(text[at])) ++at;
+      return at > from;
+    };
+    if (digits() && (at == text.size() || (text[at] == '.' && (++at, digits()) && at == text.size())))
+      return std::string(text);
+  }
   std::size_t at = 0;
   const bool negative = at < text.size() && text[at] == '-';
   if (negative) ++at;
@@ -205,22 +216,23 @@ JsonReadResult ElementFromJson(const Json& value, const FieldDeclaration& field,
   const std::optional<std::string> text = NumericText(value);
   if (!text) return Problem(path, Shown(value) + " is not a number");
   const Decimal number = Decimal::Parse(*text);
-  const std::string tooLarge = Shown(value) + " does not fit its field " + TypeText(field);
+  // Composed only when it is said: most values fit.
+  const auto tooLarge = [&] { return Problem(path, Shown(value) + " does not fit its field " + TypeText(field)); };
   switch (field.type) {
     case FieldType::Decimal:
-      if (WriteDecimal(field, bytes, number) != StoreResult::Ok) return Problem(path, tooLarge);
+      if (WriteDecimal(field, bytes, number) != StoreResult::Ok) return tooLarge();
       return std::nullopt;
     case FieldType::Real: {
       double real = 0;
       const auto [end, failure] = std::from_chars(text->data(), text->data() + text->size(), real);
-      if (failure != std::errc{} || end != text->data() + text->size()) return Problem(path, tooLarge);
+      if (failure != std::errc{} || end != text->data() + text->size()) return tooLarge();
       WriteReal(bytes, real);
       return std::nullopt;
     }
     default: {
       const Decimal whole = number.Round(0);
       if (whole.IntegerDigits() > 18 || WriteInteger(field.type, bytes, whole.ToInt64()) != StoreResult::Ok)
-        return Problem(path, tooLarge);
+        return tooLarge();
       return std::nullopt;
     }
   }
@@ -269,12 +281,18 @@ JsonReadResult RecordFromJson(const Json& object, RecordBuffer& record, std::str
   if (!object.is_object()) return Problem(path, Shown(object) + " is not an object of fields");
   const std::span<const FieldDeclaration> layout = record.Layout();
   std::vector<bool> named(layout.size(), false);
+  std::string fieldPath(path);  // "path.NAME", its prefix kept from field to field
+  std::size_t next = 0;         // objects mostly name the fields in their order: tried first
   for (const auto& [name, value] : object.items()) {
-    const std::string fieldPath = std::string(path) + "." + name;
-    const std::optional<std::size_t> index = FindField(layout, name);
+    fieldPath.resize(path.size());
+    fieldPath += '.';
+    fieldPath += name;
+    const std::optional<std::size_t> index =
+        next < layout.size() && SameName(layout[next].name, name) ? next : FindField(layout, name);
     if (!index) return Problem(fieldPath, "no such field");
     if (named[*index]) return Problem(fieldPath, "the field is named twice");
     named[*index] = true;
+    next = *index + 1;
     if (JsonReadResult error = FieldFromJson(value, layout[*index], record, fieldPath)) return error;
   }
   return std::nullopt;

@@ -30,7 +30,13 @@
 //   (k) the reports' read of one employee's records: positioned in NUM_KEY at
 //       (NUM, no date) and read on while NUM stays, against SQLite's
 //       WHERE NUM = ? ORDER BY DATA; for a hundredth of the look-ups' count
-//       of employees.
+//       of employees;
+//   (l) `zelvo table load` of the batch as JSON lines into a missing file:
+//       the command's whole work (LoadTable: every line parsed and checked,
+//       each record primed, its rules checked and added through the table's
+//       manager, one LOGOUT/COMMIT), against a loader that parses the same
+//       lines with the same JSON reader and inserts them into SQLite in one
+//       transaction.
 // (e) and (f) are batches like (h): one LOGOUT/COMMIT against one
 // transaction, so that they weigh the keys' upkeep rather than the disk's
 // sync (which (b) weighs). (a) keeps the stream rule, which writes every 40
@@ -62,6 +68,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/json_document.h"
+#include "app/cli/record_json.h"
+#include "app/cli/table_command.h"
 #include "core/tables/nbasa.h"
 #include "runtime/decimal.h"
 #include "storage/built_in/built_in_drivers.h"
@@ -195,10 +204,11 @@ struct Work {
   std::vector<std::string> newSurnames;
   std::vector<std::int64_t> employees;  // (k): NUM values, with repeats
   DayNumber yearFrom = 0, yearTo = 0;   // (j): the scanned year's first and last day
+  std::string lines;                    // (l): every row as a JSON line, as `zelvo table dump` writes it
 };
 
 Work Plan(const std::vector<Row>& rows, const Scale& scale) {
-  Work w{rows, {}, {}, {}, {}, {}, zelvo::Date(1, 1, kScannedYear), zelvo::Date(12, 31, kScannedYear)};
+  Work w{rows, {}, {}, {}, {}, {}, zelvo::Date(1, 1, kScannedYear), zelvo::Date(12, 31, kScannedYear), {}};
   std::mt19937_64 rng(kSeed + 1);
   for (std::size_t i = 0; i < scale.lookups; ++i) w.lookups.push_back(rng() % rows.size());
   const std::vector<std::size_t> order = Shuffled(rows.size(), kSeed + 2);
@@ -210,13 +220,19 @@ Work Plan(const std::vector<Row>& rows, const Scale& scale) {
   const std::size_t employees = std::max<std::size_t>(1, rows.size() / 20);
   for (std::size_t i = 0; i < std::max<std::size_t>(1, scale.lookups / 100); ++i)
     w.employees.push_back(static_cast<std::int64_t>(1 + rng() % employees));
+  RecordBuffer record(kNbasaFields);
+  for (const Row& row : rows) {
+    std::copy(row.image.begin(), row.image.end(), record.Bytes().begin());
+    w.lines += RecordToJson(record).dump();
+    w.lines += '\n';
+  }
   return w;
 }
 
 // ---------------------------------------------------------------- timing
 
 struct Measures {
-  double seconds[10] = {};  // (a) .. (f), (h), (i), (j), (k)
+  double seconds[11] = {};  // (a) .. (f), (h), (i), (j), (k), (l)
   std::uint64_t bytes = 0;  // (g)
   std::uint64_t scanSum = 0, lookupSum = 0, yearSum = 0, employeeSum = 0;
 };
@@ -338,6 +354,18 @@ class VxrStore {
     return sum;
   }
 
+  // (l): the command's load of `lines` into a directory of this store's name,
+  // where NBASA is missing.
+  [[gnu::noinline]] void LoadLines(const std::string& lines, std::size_t count) {
+    fs::create_directories(name_);
+    TableOptions options;
+    options.directory = name_;
+    const TableOutcome outcome = LoadTable(kNbasaTable, options, lines);
+    if (!outcome.ok() || outcome.records != count || outcome.refused != 0)
+      Fail("table load added " + std::to_string(outcome.records) + " records" +
+           (outcome.errors.empty() ? "" : ": " + outcome.errors.front()));
+  }
+
   [[gnu::noinline]] void ChangeSurnames(const Work& w) {
     Do(Op::LOGOUT);
     for (std::size_t i = 0; i < w.changed.size(); ++i) {
@@ -428,11 +456,7 @@ class SqliteStore {
   }
 
   void Add(const std::vector<Row>& rows, std::size_t count, bool transaction) {
-    if (!insert_) {
-      std::string sql = "INSERT INTO NBASA VALUES (";
-      for (std::size_t f = 0; f < kFieldCount; ++f) sql += f ? ", ?" : "?";
-      insert_ = Prepare(sql + ")");
-    }
+    PrepareInsert();
     if (transaction) Exec("BEGIN");
     for (std::size_t i = 0; i < count; ++i) {
       const Row& row = rows[i];
@@ -447,6 +471,44 @@ class SqliteStore {
       StepDone(insert_);
     }
     if (transaction) Exec("COMMIT");
+  }
+
+  // (l): each line read with the command's JSON reader, its values bound as
+  // Add binds them, all in one transaction.
+  void LoadLines(std::string_view lines, std::size_t count) {
+    Create();
+    Open();
+    PrepareInsert();
+    Exec("BEGIN");
+    std::string scaled;
+    while (!lines.empty()) {
+      const std::size_t end = lines.find('\n');
+      const JsonDocument document = ParseJsonDocument(lines.substr(0, end));
+      lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+      if (!document.ok() || !document.value.is_object()) Fail("a generated JSON line does not read");
+      for (std::size_t f = 0; f < kFieldCount; ++f) {
+        const int column = static_cast<int>(f + 1);
+        const Json& value = document.value.at(std::string(kNbasaFields[f].name));
+        if (value.is_string() && kNbasaFields[f].type == FieldType::String) {
+          const std::string& text = value.get_ref<const std::string&>();
+          sqlite3_bind_text(insert_, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        } else if (kNbasaFields[f].type == FieldType::Date) {
+          sqlite3_bind_int64(insert_, column, value.is_null() ? 0 : DayOf(value.get_ref<const std::string&>()));
+        } else {
+          const std::optional<std::string> number = value.is_string() ? value.get<std::string>() : NumberText(value);
+          if (!number) Fail("a generated number does not read");
+          scaled.clear();
+          for (const char c : *number)
+            if (c != '.') scaled += c;
+          sqlite3_bind_int64(insert_, column, std::strtoll(scaled.c_str(), nullptr, 10));
+        }
+      }
+      StepDone(insert_);
+      --count;
+    }
+    Exec("COMMIT");
+    Close();
+    if (count != 0) Fail("the SQLite load read another count of lines");
   }
 
   std::uint64_t ScanInKeyOrder(std::size_t expected) {
@@ -518,6 +580,18 @@ class SqliteStore {
   }
 
  private:
+  void PrepareInsert() {
+    if (insert_) return;
+    std::string sql = "INSERT INTO NBASA VALUES (";
+    for (std::size_t f = 0; f < kFieldCount; ++f) sql += f ? ", ?" : "?";
+    insert_ = Prepare(sql + ")");
+  }
+  // "YYYY-MM-DD" as a day number.
+  static std::int64_t DayOf(const std::string& text) {
+    if (text.size() != 10) Fail("a generated date does not read");
+    const auto part = [&](std::size_t at, std::size_t n) { return std::atoi(text.substr(at, n).c_str()); };
+    return zelvo::Date(part(5, 2), part(8, 2), part(0, 4));
+  }
   void Exec(const std::string& sql) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -607,6 +681,9 @@ Measures Measure(const fs::path& dir, std::string_view name, const Work& w, cons
   store.ScanInKeyOrder(w.rows.size() - w.deleted.size());  // what is left is all there
   store.Close();
 
+  Store loaded(base + "L");
+  m.seconds[10] = Time(name, 'l', [&] { loaded.LoadLines(w.lines, w.rows.size()); });
+
   Store logged(base + "T");
   logged.Create();
   logged.Open();
@@ -664,6 +741,7 @@ constexpr Case kCases[] = {
     {"(i) 2 processes ADD one by one, durable", 7, 1.0, true},
     {"(j) one year's records, filter (view)", 8, 1.0, false},
     {"(k) employees' records by NUM_KEY", 9, 1.0, false},
+    {"(l) `zelvo table load`, JSON lines", 10, 1.0, false},
 };
 
 double MedianOf(const std::vector<Measures>& runs, std::size_t measure) {

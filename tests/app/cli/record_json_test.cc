@@ -57,6 +57,7 @@ TEST(RecordJson, ValuesReadAndWrittenInEveryForm) {
       {"AMOUNT", "\"25E-2\"", "\"0.25\""},
       {"AMOUNT", "99999.99", "\"99999.99\""},
       {"AMOUNT", "1e-400", "\"0.00\""},
+      {"AMOUNT", "\"007.50\"", "\"7.50\""},
       {"DAYS", "21", "\"21\""},
       {"DAYS", "\"20.5\"", "\"21\""},
       {"B", "255", "255"},
@@ -82,6 +83,10 @@ TEST(RecordJson, ValuesReadAndWrittenInEveryForm) {
       {"AMOUNT", "\"12,5\"", "error in.AMOUNT: \"12,5\" is not a number"},
       {"AMOUNT", "\"\"", "error in.AMOUNT: \"\" is not a number"},
       {"AMOUNT", "\" 1\"", "error in.AMOUNT: \" 1\" is not a number"},
+      {"AMOUNT", "\"1.\"", "error in.AMOUNT: \"1.\" is not a number"},
+      {"AMOUNT", "\"-.5\"", "error in.AMOUNT: \"-.5\" is not a number"},
+      {"AMOUNT", "\"-\"", "error in.AMOUNT: \"-\" is not a number"},
+      {"AMOUNT", "\"1.5x\"", "error in.AMOUNT: \"1.5x\" is not a number"},
       {"AMOUNT", "true", "error in.AMOUNT: true is not a number"},
       {"AMOUNT", "null", "error in.AMOUNT: null is not a number"},
       {"B", "256", "error in.B: 256 does not fit its field BYTE"},
@@ -172,12 +177,19 @@ TEST(JsonDocument, KeepsNumberTextsAndRefusesMalformedOrRepeatedInput) {
   EXPECT_EQ(NumberText(numbers.value["a"]), "0.1000000000000000055511151231257827");
   EXPECT_EQ(NumberText(numbers.value["b"]), "7");
   EXPECT_EQ(NumberText(Json("7")), std::nullopt);
+  // A name may come again in another object, and objects keep their members' order.
+  const JsonDocument siblings = ParseJsonDocument(R"([{"a": 1, "b": {"a": 2}}, {"a": 3, "z": -4, "c": 18446744073709551615}])");
+  ASSERT_TRUE(siblings.ok()) << siblings.error;
+  EXPECT_EQ(siblings.value.dump(), R"([{"a":1,"b":{"a":2}},{"a":3,"z":-4,"c":18446744073709551615}])");
+  EXPECT_EQ(NumberText(siblings.value[1]["z"]), "-4");
+  EXPECT_EQ(NumberText(siblings.value[1]["c"]), "18446744073709551615");
 
   struct Bad {
     const char* text;
     const char* error;
   } bad[] = {
       {R"({"a": 1, "a": 2})", "duplicate member \"a\" in one object"},
+      {R"([{"b": {"x": [], "y": 0, "x": 1}}])", "duplicate member \"x\" in one object"},
       {R"({"a": 1,})", "parse error at line 1, column 9"},
       {R"({"a": 1} x)", "parse error at line 1, column 10"},
       {"", "parse error at line 1, column 1"},
