@@ -26,6 +26,7 @@
 // Not thread-safe: used by the run token's holder only.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,11 +38,27 @@
 namespace zelvo {
 
 // <0, 0, >0 as `a` orders before, with, or after `b`. Inline: every step of
-// every search down the tree compares keys.
+// every search down the tree compares keys. Keys are short (a table number,
+// a kind, a few fields) and share long prefixes, so they are compared eight
+// bytes at a time, read as big-endian numbers, without a call per comparison.
 inline int CompareVxrKeys(std::string_view a, std::string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  if (common != 0) {
-    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0) return c < 0 ? -1 : 1;
+  std::size_t at = 0;
+  for (; at + 8 <= common; at += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + at, 8);
+    std::memcpy(&y, b.data() + at, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; at < common; ++at) {
+    const auto x = static_cast<unsigned char>(a[at]), y = static_cast<unsigned char>(b[at]);
+    if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;

@@ -1,6 +1,7 @@
 #include "storage/vxr/internal/vxr_page_cache.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zelvo {
 namespace {
@@ -123,18 +124,19 @@ void VxrPageCache::MarkAllClean() {
   std::vector<std::pair<std::uint64_t, std::uint32_t>> byUse;
   byUse.reserve(dirty_.size());
   for (const std::uint32_t r : dirty_) byUse.emplace_back(entries_[r].lastUse, r);
-  std::sort(byUse.begin(), byUse.end());
+  std::sort(byUse.begin(), byUse.end(), std::greater<>());
   // They join the clean pages in the order of their last use, among the
-  // clean pages used after them.
+  // clean pages used after them: the most recently used first, in one walk
+  // back through the clean pages.
+  auto at = useOrder_.end();
   for (const auto& [use, r] : byUse) {
     Entry& e = entries_[r];
     e.dirty = false;
     bytes_ -= e.bytes;
     e.bytes = MemoryOf(e.page);
     bytes_ += e.bytes;
-    auto at = useOrder_.end();
     while (at != useOrder_.begin() && entries_[*std::prev(at)].lastUse > use) --at;
-    e.inUseOrder = useOrder_.insert(at, r);
+    at = e.inUseOrder = useOrder_.insert(at, r);
   }
   dirty_.clear();
 }

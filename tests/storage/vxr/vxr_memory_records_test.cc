@@ -23,6 +23,14 @@ TEST(VxrKeyOrder, UnsignedBytesThenShorterFirst) {
       {"ABC", "ABC", 0},
       {"", "\x00"s, -1},
       {"\x00\x01"s, "\x00"s, 1},
+      // Keys longer than eight bytes: the earlier byte decides, in and past
+      // the first eight.
+      {"\x01\x00\x00\x00\x00\x00\x00\x00"s, "\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, 1},
+      {"1234567\x80" "9", "1234567\x7F" "9", 1},
+      {"ABCDEFGH", "ABCDEFGI", -1},
+      {"\x00\x00\x00\x01\xF3\x00\x00\x00\x05"s, "\x00\x00\x00\x01\xF3\x00\x00\x00\x06"s, -1},
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", 1},
+      {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompareVxrKeys(c.a, c.b), c.order) << c.a << " vs " << c.b;

@@ -384,6 +384,19 @@ TEST(VxrPageCache, TrimKeepsSmallCachesAndDirtyPages) {
   EXPECT_EQ(cache.Find(900), nullptr);  // clean now, and old
 }
 
+TEST(VxrPageCache, WrittenPagesTakeTheirPlaceByLastUse) {
+  VxrPageCache cache;
+  for (std::uint32_t r = 0; r < 200; ++r) cache.Put(r, VxrPage{}, r % 2 == 1);  // every other one changed
+  cache.MarkAllClean();
+  cache.SetLimit(1);
+  cache.Trim();
+  // The pages go least recently used first whether they were changed or not:
+  // those used last stay, changed or not.
+  EXPECT_EQ(cache.Size(), 19u);
+  EXPECT_EQ(cache.Find(180), nullptr);
+  for (std::uint32_t r = 181; r < 200; ++r) EXPECT_NE(cache.Find(r), nullptr) << r;
+}
+
 TEST_F(VxrTreeTest, AnotherOpensCommitIsSeenAtTheNextRefresh) {
   ASSERT_TRUE(Open().Ok());
   ASSERT_TRUE(tree_->Insert(Key(1), "one").Ok());
