@@ -20,10 +20,9 @@ using Op = FileOperation;
 constexpr std::size_t kBuildCheckpointPages = 400;
 
 VxrStatus AddToCount(VxrTree& tree, std::uint32_t table, int delta) {
-  VxrCountersLookup counters = ReadVxrCounters(tree, table, kVxrDataRecordMark);
-  if (!counters.status.Ok()) return counters.status;
-  counters.counters.count = static_cast<std::uint32_t>(static_cast<std::int64_t>(counters.counters.count) + delta);
-  return WriteVxrCounters(tree, table, kVxrDataRecordMark, counters.counters);
+  return ChangeVxrCounters(tree, table, kVxrDataRecordMark, [&](VxrCounters& counters) {
+    counters.count = static_cast<std::uint32_t>(static_cast<std::int64_t>(counters.count) + delta);
+  });
 }
 
 VxrStatus Add(File& file, VxrFileState& s, bool keys) {

@@ -12,7 +12,7 @@ namespace {
 // What one key's upkeep changed, so that it can be put back.
 struct KeyChange {
   std::uint8_t keyNumber = 0;
-  VxrCounters countersBefore;
+  std::optional<VxrCounters> countersBefore;  // when the counters were (or may have been) rewritten
   std::optional<std::string> inserted;  // key part of the entry put in
   std::optional<VxrRecord> removed;     // the entry taken out
 };
@@ -23,7 +23,7 @@ void PutBack(VxrOrderedRecords& records, std::uint32_t table, const std::vector<
   for (auto change = done.rbegin(); change != done.rend(); ++change) {
     if (change->inserted) (void)records.Erase(*change->inserted);
     if (change->removed) (void)records.Insert(change->removed->key, change->removed->data);
-    (void)WriteVxrCounters(records, table, change->keyNumber, change->countersBefore);
+    if (change->countersBefore) (void)WriteVxrCounters(records, table, change->keyNumber, *change->countersBefore);
   }
 }
 
@@ -38,11 +38,15 @@ VxrStatus MaintainKey(VxrOrderedRecords& records, const VxrTableKeys& table, con
                       std::uint32_t recordNumber, RecordImage oldImage, RecordImage newImage,
                       std::vector<KeyChange>& done) {
   if (key.Has(kVxrKeyDynamic)) return {};
-  const VxrCountersLookup counters = ReadVxrCounters(records, table.table, key.number);
-  if (!counters.status.Ok()) return counters.status;
-  const std::uint32_t limit = counters.counters.second;
   const bool partial = key.Has(kVxrKeyPartial);
-  if (partial && limit != 0 && recordNumber >= limit) return {};
+  VxrCounters partialCounters;
+  if (partial) {
+    const VxrCountersLookup counters = ReadVxrCounters(records, table.table, key.number);
+    if (!counters.status.Ok()) return counters.status;
+    const std::uint32_t limit = counters.counters.second;
+    if (limit != 0 && recordNumber >= limit) return {};
+    partialCounters = counters.counters;
+  }
 
   const std::optional<VxrRecord> oldEntry =
       oldImage ? VxrKeyEntryFor(table, key, *oldImage, recordNumber) : std::nullopt;
@@ -51,25 +55,24 @@ VxrStatus MaintainKey(VxrOrderedRecords& records, const VxrTableKeys& table, con
   if (oldEntry && newEntry && oldEntry->key == newEntry->key) return {};
   if (!oldEntry && !newEntry) return {};
 
-  KeyChange change{key.number, counters.counters, std::nullopt, std::nullopt};
-  VxrCounters after = counters.counters;
+  KeyChange change{key.number, std::nullopt, std::nullopt, std::nullopt};
   if (partial) {
     // The build will reach this record again; it takes the record as it is then.
+    change.countersBefore = partialCounters;
+    VxrCounters after = partialCounters;
     after.second = recordNumber;
     if (VxrStatus s = WriteVxrCounters(records, table.table, key.number, after); !s.Ok()) return s;
     done.push_back(std::move(change));
     return {};
   }
 
+  int delta = 0;
   if (newEntry) {
-    if (!key.Has(kVxrKeyDup)) {
-      VxrLookup existing = records.Find(newEntry->key);
-      if (existing.Found()) return {ErrorCode::CreatesDuplicateKey};
-      if (existing.status.code != ErrorCode::RecordNotFound) return existing.status;
-    }
+    // Without duplicates an entry's key part is the value alone, so the
+    // insert itself refuses a value that is there (CreatesDuplicateKey).
     if (VxrStatus s = records.Insert(newEntry->key, newEntry->data); !s.Ok()) return s;
     change.inserted = newEntry->key;
-    ++after.count;
+    ++delta;
   }
   if (oldEntry) {
     VxrLookup existing = records.Find(oldEntry->key);
@@ -79,7 +82,7 @@ VxrStatus MaintainKey(VxrOrderedRecords& records, const VxrTableKeys& table, con
         return s;
       }
       change.removed = std::move(existing.record);
-      --after.count;
+      --delta;
     } else if (!existing.Found() && existing.status.code != ErrorCode::RecordNotFound) {
       done.push_back(std::move(change));
       return existing.status;
@@ -88,8 +91,13 @@ VxrStatus MaintainKey(VxrOrderedRecords& records, const VxrTableKeys& table, con
     // nothing to remove.
   }
   done.push_back(std::move(change));
-  if (after.count == counters.counters.count) return {};
-  return WriteVxrCounters(records, table.table, key.number, after);
+  if (delta == 0) return {};
+  return ChangeVxrCounters(
+      records, table.table, key.number,
+      [&](VxrCounters& counters) {
+        counters.count = static_cast<std::uint32_t>(static_cast<std::int64_t>(counters.count) + delta);
+      },
+      &done.back().countersBefore);
 }
 
 }  // namespace

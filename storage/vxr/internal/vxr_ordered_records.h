@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,12 @@ class VxrOrderedRecords {
   virtual VxrStatus Update(std::string_view key, std::string_view data) = 0;
   // Removes the record with exactly this key part; RecordNotFound when absent.
   virtual VxrStatus Erase(std::string_view key) = 0;
+  // Lets `change` rewrite the data part of the record with exactly this key
+  // part where it lies, with one search; RecordNotFound when absent. A
+  // change that fails must leave the data as it was; the record (key and
+  // data) must stay within kVxrMaxRecord bytes. The default reads, changes
+  // and updates.
+  virtual VxrStatus Modify(std::string_view key, const std::function<VxrStatus(std::string& data)>& change);
 
   // The record with exactly this key part.
   virtual VxrLookup Find(std::string_view key) = 0;
@@ -108,6 +115,14 @@ class VxrOrderedRecords {
   virtual VxrLookup First() = 0;
   virtual VxrLookup Last() = 0;
 };
+
+inline VxrStatus VxrOrderedRecords::Modify(std::string_view key,
+                                           const std::function<VxrStatus(std::string& data)>& change) {
+  VxrLookup found = Find(key);
+  if (!found.Found()) return found.status;
+  if (const VxrStatus s = change(found.record.data); !s.Ok()) return s;
+  return Update(key, found.record.data);
+}
 
 // The largest record, key part and data part together: two such records and
 // their child references still fit an inner page below its split limit, so

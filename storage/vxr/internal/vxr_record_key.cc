@@ -19,6 +19,12 @@ std::uint32_t ReadLittleEndian32(std::string_view bytes, std::size_t at) {
   return value;
 }
 
+void EncodeCounters(std::string& data, VxrCounters counters) {
+  data.clear();
+  AppendLittleEndian32(data, counters.count);
+  AppendLittleEndian32(data, counters.second);
+}
+
 }  // namespace
 
 void AppendBigEndian32(std::string& out, std::uint32_t value) {
@@ -63,13 +69,32 @@ VxrCountersLookup ReadVxrCounters(VxrOrderedRecords& records, std::uint32_t tabl
 VxrStatus WriteVxrCounters(VxrOrderedRecords& records, std::uint32_t table, std::uint8_t which,
                            VxrCounters counters) {
   std::string data;
-  data.reserve(8);
-  AppendLittleEndian32(data, counters.count);
-  AppendLittleEndian32(data, counters.second);
+  EncodeCounters(data, counters);
   const std::string key = VxrCountersKey(table, which);
   VxrStatus status = records.Update(key, data);
   if (status.code == ErrorCode::RecordNotFound) status = records.Insert(key, data);
   return status;
+}
+
+VxrStatus ChangeVxrCounters(VxrOrderedRecords& records, std::uint32_t table, std::uint8_t which,
+                            const std::function<void(VxrCounters&)>& change,
+                            std::optional<VxrCounters>* before) {
+  const std::string key = VxrCountersKey(table, which);
+  VxrStatus status = records.Modify(key, [&](std::string& data) -> VxrStatus {
+    if (data.size() != 8) return VxrStatus::Corrupt(kCheckCountersSize);
+    VxrCounters counters{ReadLittleEndian32(data, 0), ReadLittleEndian32(data, 4)};
+    if (before) *before = counters;
+    change(counters);
+    EncodeCounters(data, counters);
+    return {};
+  });
+  if (status.code != ErrorCode::RecordNotFound) return status;
+  VxrCounters counters;
+  if (before) *before = counters;
+  change(counters);
+  std::string data;
+  EncodeCounters(data, counters);
+  return records.Insert(key, data);
 }
 
 }  // namespace zelvo

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,5 +57,12 @@ VxrCountersLookup ReadVxrCounters(VxrOrderedRecords& records, std::uint32_t tabl
 // Writes the counters record, making it when it does not exist.
 VxrStatus WriteVxrCounters(VxrOrderedRecords& records, std::uint32_t table, std::uint8_t which,
                            VxrCounters counters);
+// Reads and writes the counters record with one search: `change` turns the
+// counters as they are (zeros for a record not yet made) into the new ones.
+// `before`, when given, receives the counters as they were once they are
+// read (so it stays empty when the change did not get that far).
+VxrStatus ChangeVxrCounters(VxrOrderedRecords& records, std::uint32_t table, std::uint8_t which,
+                            const std::function<void(VxrCounters&)>& change,
+                            std::optional<VxrCounters>* before = nullptr);
 
 }  // namespace zelvo

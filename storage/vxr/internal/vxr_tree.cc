@@ -106,22 +106,30 @@ VxrStatus VxrTree::Insert(std::string_view key, std::string_view data) {
 }
 
 VxrStatus VxrTree::Update(std::string_view key, std::string_view data) {
+  return Modify(key, [&](std::string& stored) -> VxrStatus {
+    if (key.size() + data.size() > kVxrMaxRecord) return VxrStatus::Corrupt(kVxrRecordTooLarge);
+    stored.assign(data);
+    return {};
+  });
+}
+
+VxrStatus VxrTree::Modify(std::string_view key, const std::function<VxrStatus(std::string& data)>& change) {
   std::vector<Step> path;
   VxrPage* leaf = nullptr;
   if (store_.Header().root == kVxrNoPage) return {ErrorCode::RecordNotFound};
   if (std::uint32_t at = 0; (leaf = RecentLeaf(key, Seek::Below, at))) {  // not its first record
     const auto it = std::lower_bound(leaf->records.begin(), leaf->records.end(), key, Below);
     if (it->key != key) return {ErrorCode::RecordNotFound};
-    if (key.size() + data.size() > kVxrMaxRecord) return VxrStatus::Corrupt(kVxrRecordTooLarge);
-    it->data.assign(data);
+    const std::size_t before = it->data.size();
+    if (const VxrStatus s = change(it->data); !s.Ok()) return s;
     store_.MarkDirty(at);
-    return SplitLeafIfNeeded(*leaf, key);
+    // A record that did not grow leaves its page within the limits.
+    return it->data.size() > before ? SplitLeafIfNeeded(*leaf, key) : VxrStatus{};
   }
   if (const VxrStatus s = Descend(key, path, leaf); !s.Ok()) return s;
   const auto it = std::lower_bound(leaf->records.begin(), leaf->records.end(), key, Below);
   if (it == leaf->records.end() || it->key != key) return {ErrorCode::RecordNotFound};
-  if (key.size() + data.size() > kVxrMaxRecord) return VxrStatus::Corrupt(kVxrRecordTooLarge);
-  it->data.assign(data);
+  if (const VxrStatus s = change(it->data); !s.Ok()) return s;
   store_.MarkDirty(path.back().page);
   const bool first = it == leaf->records.begin();
   if (first) {

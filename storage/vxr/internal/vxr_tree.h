@@ -48,6 +48,7 @@ class VxrTree final : public VxrOrderedRecords {
   VxrStatus Insert(std::string_view key, std::string_view data) override;
   VxrStatus Update(std::string_view key, std::string_view data) override;
   VxrStatus Erase(std::string_view key) override;
+  VxrStatus Modify(std::string_view key, const std::function<VxrStatus(std::string& data)>& change) override;
   VxrLookup Find(std::string_view key) override;
   VxrLookup LowerBound(std::string_view key) override;
   VxrLookup Next(std::string_view key) override;
