@@ -46,9 +46,10 @@
 // two. Each run repeats the whole work `--runs` times and prints the median of
 // every case.
 //
-// Usage: bench_storage [--quick] [--records N] [--runs N] [--dir PATH] [--skip-durable]
+// Usage: bench_storage [--quick] [--records N] [--runs N] [--dir PATH] [--skip-durable] [--keep]
 // (--records after --quick changes the batch of the quick scale;
-// --skip-durable leaves out (b), whose syncs hide the rest from a profiler).
+// --skip-durable leaves out (b), whose syncs hide the rest from a profiler;
+// --keep leaves the last run's files, to look at what they hold).
 // The VXR side's batches are kept out of line, so that a profiler can collect
 // one of them alone: callgrind --collect-atstart=no --toggle-collect='*VxrStore::Delete*'.
 #include <sqlite3.h>
@@ -753,6 +754,7 @@ double MedianOf(const std::vector<Measures>& runs, std::size_t measure) {
 int Run(int argc, char** argv) {
   Scale scale = kFull;
   int runs = 3;
+  bool keep = false;
   fs::path dir = fs::temp_directory_path();
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -761,7 +763,8 @@ int Run(int argc, char** argv) {
     else if (arg == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
     else if (arg == "--skip-durable") scale.oneByOne = 0;
-    else Fail("usage: bench_storage [--quick] [--records N] [--runs N] [--dir PATH] [--skip-durable]");
+    else if (arg == "--keep") keep = true;
+    else Fail("usage: bench_storage [--quick] [--records N] [--runs N] [--dir PATH] [--skip-durable] [--keep]");
   }
   std::string pattern = (dir / "bench_storage.XXXXXX").string();
   if (!mkdtemp(pattern.data())) Fail("cannot make a directory in " + dir.string());
@@ -777,7 +780,7 @@ int Run(int argc, char** argv) {
     vxr.push_back(Measure<VxrStore>(runDir, "NBASA", w, scale));
     journal.push_back(Measure<SqliteStore>(runDir, "NBASA.sqlite", w, scale));
     wal.push_back(Measure<SqliteWalStore>(runDir, "NBASA.wal.sqlite", w, scale));
-    fs::remove_all(runDir);
+    if (!keep || r + 1 < runs) fs::remove_all(runDir);
     for (const Measures* lite : {&journal.back(), &wal.back()}) {
       const Measures& v = vxr.back();
       if (v.scanSum != lite->scanSum || v.lookupSum != lite->lookupSum || v.yearSum != lite->yearSum ||
@@ -785,7 +788,8 @@ int Run(int argc, char** argv) {
         Fail("the two stores read different records");
     }
   }
-  fs::remove_all(work);
+  if (keep) std::fprintf(stderr, "the last run's files are kept in %s\n", (work / std::to_string(runs - 1)).c_str());
+  else fs::remove_all(work);
 
   std::printf("NBASA, %zu records (%zu bytes each in VXR); SQLite %s (rollback journal, WAL; synchronous=FULL); "
               "median of %d runs\n",
