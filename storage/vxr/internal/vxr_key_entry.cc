@@ -14,6 +14,7 @@ std::string VxrKeyPrefix(std::uint32_t table, std::uint8_t keyNumber) {
 VxrRecord MakeVxrKeyEntry(const VxrKey& key, std::uint32_t table, std::string_view value,
                           std::uint32_t recordNumber) {
   VxrRecord entry{VxrKeyPrefix(table, key.number), {}};
+  entry.key.reserve(entry.key.size() + value.size() + 4);  // one allocation, a duplicate's number included
   entry.key += value;
   AppendBigEndian32(key.Has(kVxrKeyDup) ? entry.key : entry.data, recordNumber);
   return entry;
