@@ -15,21 +15,22 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// -? digits (. digits)?: a number Decimal::Parse reads as it stands.
+bool IsPlainNumber(std::string_view text) {
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return at > from;
+  };
+  return digits() && (at == text.size() || (text[at] == '.' && (++at, digits()) && at == text.size()));
+}
+
 // JSON's number grammar: -? digits (. digits)? ([eE] [+-]? digits)?, leading
 // zeros allowed in strings. Rewritten without the exponent, by moving the
 // point, so that Decimal::Parse reads it exactly; nullopt when it is no number.
 std::optional<std::string> PlainNumber(std::string_view text) {
-  // Most numbers are plain already ("4761.90", "21"): taken as they stand.
-  {
-    std::size_t at = text.starts_with('-') ? 1 : 0;
-    const auto digits = [&] {
-      const std::size_t from = at;
-      while (at < text.size() && IsDigit(text[at])) ++at;
-      return at > from;
-    };
-    if (digits() && (at == text.size() || (text[at] == '.' && (++at, digits()) && at == text.size())))
-      return std::string(text);
-  }
+  if (IsPlainNumber(text)) return std::string(text);
   std::size_t at = 0;
   const bool negative = at < text.size() && text[at] == '-';
   if (negative) ++at;
@@ -76,11 +77,21 @@ std::optional<std::string> PlainNumber(std::string_view text) {
   return plain;
 }
 
-// The number text of a JSON number or of a string holding one.
-std::optional<std::string> NumericText(const Json& value) {
-  if (auto text = NumberText(value)) return PlainNumber(*text);
-  if (value.is_string()) return PlainNumber(value.get_ref<const std::string&>());
-  return std::nullopt;
+// The plain number text of a JSON number or of a string holding one: the
+// string itself when it is plain already (most amounts are: "4761.90"), else
+// the text rewritten into `rewritten`.
+std::optional<std::string_view> NumericText(const Json& value, std::string& rewritten) {
+  std::optional<std::string> plain;
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (IsPlainNumber(text)) return text;
+    plain = PlainNumber(text);
+  } else if (auto text = NumberText(value)) {
+    plain = PlainNumber(*text);
+  }
+  if (!plain) return std::nullopt;
+  rewritten = std::move(*plain);
+  return rewritten;
 }
 
 // The value as the user wrote it, short enough for a message.
@@ -213,7 +224,8 @@ JsonReadResult ElementFromJson(const Json& value, const FieldDeclaration& field,
     return std::nullopt;
   }
 
-  const std::optional<std::string> text = NumericText(value);
+  std::string rewritten;
+  const std::optional<std::string_view> text = NumericText(value, rewritten);
   if (!text) return Problem(path, Shown(value) + " is not a number");
   const Decimal number = Decimal::Parse(*text);
   // Composed only when it is said: most values fit.
@@ -299,7 +311,8 @@ JsonReadResult RecordFromJson(const Json& object, RecordBuffer& record, std::str
 }
 
 std::optional<Decimal> JsonDecimal(const Json& value) {
-  const std::optional<std::string> text = NumericText(value);
+  std::string rewritten;
+  const std::optional<std::string_view> text = NumericText(value, rewritten);
   if (!text) return std::nullopt;
   return Decimal::Parse(*text);
 }

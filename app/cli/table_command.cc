@@ -193,9 +193,8 @@ struct ParsedInput {
   // Reads the fields of one line's object into a record of its own, so that a
   // bad value leaves nothing behind.
   void Add(const TableDeclaration& table, std::size_t line, const Json& object) {
-    RecordBuffer record(table.fields);
-    record.Clear();
-    if (start) record = *start;
+    RecordBuffer record = start ? *start : RecordBuffer(table.fields);
+    if (!start) record.Clear();
     if (const JsonReadResult error = RecordFromJson(object, record, "")) {
       std::string path = error->path;
       if (!path.empty() && path.front() == '.') path.erase(0, 1);
@@ -419,7 +418,9 @@ class ManagedLoad {
   }
   // True when the record was added.
   bool Add(const RecordBuffer& record) {
-    (void)manager_.PrimeNewRecord();
+    // The record was primed when it was read and replaces the buffer whole;
+    // priming again readies the table's numbering for a new record.
+    (void)manager_.PrimeNewRecord(/*keepBuffer=*/true);
     std::copy(record.Bytes().begin(), record.Bytes().end(), file_.Record().Bytes().begin());
     std::size_t failing = 0;
     return manager_.CheckRecord(true, failing) == LevelOk && manager_.AddRecord() == LevelOk;

@@ -487,9 +487,16 @@ class SqliteStore {
       const JsonDocument document = ParseJsonDocument(lines.substr(0, end));
       lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
       if (!document.ok() || !document.value.is_object()) Fail("a generated JSON line does not read");
-      for (std::size_t f = 0; f < kFieldCount; ++f) {
+      // The members in their order, each matched to its column as the
+      // command matches fields: the next column first, else by name.
+      std::size_t next = 0;
+      for (const auto& [name, value] : document.value.items()) {
+        const std::optional<std::size_t> found =
+            next < kFieldCount && SameName(kNbasaFields[next].name, name) ? next : FindField(kNbasaFields, name);
+        if (!found) Fail("a generated JSON line names no field");
+        const std::size_t f = *found;
+        next = f + 1;
         const int column = static_cast<int>(f + 1);
-        const Json& value = document.value.at(std::string(kNbasaFields[f].name));
         if (value.is_string() && kNbasaFields[f].type == FieldType::String) {
           const std::string& text = value.get_ref<const std::string&>();
           sqlite3_bind_text(insert_, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
