@@ -131,7 +131,7 @@ JsonReadResult ReadInput(const Json& input, CalcInput& in) {
   if (!input.is_object()) return Problem("input", "is not a JSON object");
   for (const auto& [name, value] : input.items())
     if (std::find(std::begin(kInputMembers), std::end(kInputMembers), name) == std::end(kInputMembers))
-      return Problem(name, "is not a member of the input");
+      return Problem(ShownName(name), "is not a member of the input");
 
   (void)CALC.today.Set(in.scalars, TODAY());
   (void)CALC.computeRuns.Set(in.scalars, 2);

@@ -1,6 +1,7 @@
 #include "app/cli/json_document.h"
 
 #include <bitset>
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -34,7 +35,7 @@ class DocumentBuilder {
   bool key(Json::string_t& name) {
     const std::size_t bit = std::hash<std::string>{}(name) % kNameBits;
     if (seen_.back()[bit] && open_.back()->contains(name)) {
-      error_ = "duplicate member \"" + name + "\" in one object";
+      error_ = "duplicate member \"" + ShownName(name) + "\" in one object";
       return false;
     }
     seen_.back().set(bit);
@@ -121,6 +122,29 @@ std::optional<std::string> NumberText(const Json& value) {
     return std::string(bytes.begin(), bytes.end());
   }
   return std::nullopt;
+}
+
+std::string ShownName(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    switch (c) {
+      case '\n': shown += "\\n"; break;
+      case '\r': shown += "\\r"; break;
+      case '\t': shown += "\\t"; break;
+      default: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+        shown += escaped;
+      }
+    }
+  }
+  return shown;
 }
 
 }  // namespace zelvo

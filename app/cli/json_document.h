@@ -43,4 +43,9 @@ struct JsonDocument {
 // any other value.
 std::optional<std::string> NumberText(const Json& value);
 
+// A member name from the input as a message shows it: control characters
+// escaped as JSON writes them ("a\nb" -> a\nb), so that every message stays
+// on one line whatever the input names.
+std::string ShownName(std::string_view name);
+
 }  // namespace zelvo

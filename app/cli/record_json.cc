@@ -296,12 +296,12 @@ JsonReadResult RecordFromJson(const Json& object, RecordBuffer& record, std::str
   std::string fieldPath(path);  // "path.NAME", its prefix kept from field to field
   std::size_t next = 0;         // objects mostly name the fields in their order: tried first
   for (const auto& [name, value] : object.items()) {
-    fieldPath.resize(path.size());
-    fieldPath += '.';
-    fieldPath += name;
     const std::optional<std::size_t> index =
         next < layout.size() && SameName(layout[next].name, name) ? next : FindField(layout, name);
-    if (!index) return Problem(fieldPath, "no such field");
+    if (!index) return Problem(std::string(path) + "." + ShownName(name), "no such field");
+    fieldPath.resize(path.size());
+    fieldPath += '.';
+    fieldPath += name;  // a field's name: nothing to escape
     if (named[*index]) return Problem(fieldPath, "the field is named twice");
     named[*index] = true;
     next = *index + 1;

@@ -239,7 +239,8 @@ void ParseCsv(const TableDeclaration& table, std::string_view text, ParsedInput&
   std::vector<const FieldDeclaration*> columns;
   for (const std::string& name : header->cells) {
     const std::optional<std::size_t> index = table.Field(name);
-    if (!index) return parsed.Bad(header->line, "\"" + name + "\" is not a field of " + std::string(table.label));
+    if (!index)
+      return parsed.Bad(header->line, "\"" + ShownName(name) + "\" is not a field of " + std::string(table.label));
     columns.push_back(&table.fields[*index]);
   }
   while (std::optional<CsvRecord> row = reader.Next()) {

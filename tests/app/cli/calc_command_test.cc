@@ -208,6 +208,7 @@ std::vector<CalcCase> Cases() {
       // Bad input names the value.
       {"malformed JSON", "", {}, nullptr},
       {"unknown member", R"({"empolyee": {}})", {}, "empolyee: is not a member of the input"},
+      {"unknown member on two lines", R"({"emp\nloyee": {}})", {}, "emp\\nloyee: is not a member of the input"},
       {"unknown field", R"({"employee": {"SALARY": "1"}})", {}, "employee.SALARY: no such field"},
       {"not a number", R"({"employee": {"OKLAD": "10 000"}})", {},
        "employee.OKLAD: \"10 000\" is not a number"},

@@ -122,6 +122,10 @@ TEST(RecordJson, RecordNamesFieldsWithoutRegardToCaseAndRefusesUnknownOrRepeated
   JsonReadResult unknown = RecordFromJson(Parsed(R"({"AMOUNT": 1, "OKLAD": 2})"), record, "x");
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->Message(), "x.OKLAD: no such field");
+  // A name from the input stays on the message's one line.
+  JsonReadResult broken = RecordFromJson(Parsed(R"({"OK\nLAD\t\u0001": 2})"), record, "x");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->Message(), "x.OK\\nLAD\\t\\u0001: no such field");
   JsonReadResult twice = RecordFromJson(Parsed(R"({"AMOUNT": 1, "amount": 2})"), record, "x");
   ASSERT_TRUE(twice);
   EXPECT_EQ(twice->Message(), "x.amount: the field is named twice");
@@ -190,6 +194,7 @@ TEST(JsonDocument, KeepsNumberTextsAndRefusesMalformedOrRepeatedInput) {
   } bad[] = {
       {R"({"a": 1, "a": 2})", "duplicate member \"a\" in one object"},
       {R"([{"b": {"x": [], "y": 0, "x": 1}}])", "duplicate member \"x\" in one object"},
+      {R"({"a\u007F\r": 1, "a\u007F\r": 2})", "duplicate member \"a\\u007F\\r\" in one object"},
       {R"({"a": 1,})", "parse error at line 1, column 9"},
       {R"({"a": 1} x)", "parse error at line 1, column 10"},
       {"", "parse error at line 1, column 1"},
