@@ -178,6 +178,7 @@ TEST_F(TableCommandTest, BadLinesAreReportedAndNothingIsWritten) {
        {"line 1: FAM: the text is longer than its field"}},
       {TableFormat::Csv, "NUM,FAM\n2,Петров\n3\n4,\"a\"b\n", {"line 3: has 1 cells, the header 2", "line 4: "}},
       {TableFormat::Csv, "NUM,NOSUCH\n2,x\n", {"line 1: \"NOSUCH\" is not a field of BASA"}},
+      {TableFormat::Csv, "NUM,\"NO\nSUCH\"\n2,x\n", {"line 1: \"NO\\nSUCH\" is not a field of BASA"}},
       {TableFormat::Csv, "NUM,FAM\n2,x\n\"3,\"\"y\",z\n", {"line 3: NUM: \"3,\\\"y\" is not a number"}},
       {TableFormat::Csv, "NUM,FAM\n2,\"x\n", {"line 2: a quoted cell is not closed"}},
   };
